@@ -1,0 +1,62 @@
+// hooprun: the game. With a display it opens a window; headless it steps the loop at a fixed 1/60 s.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Hoop Run"};
+  bool headless = false;
+  bool realtime = false;
+  int frames = -1;
+  std::string dataDir;
+  uint64_t seed = 0;
+  cli.add_flag("--headless", headless, "Run without a window");
+  cli.add_flag("--realtime", realtime, "Headless: step with the real clock instead of a fixed 1/60 s");
+  cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--data-dir", dataDir, "Folder for the user record and preferences");
+  cli.add_option("--seed", seed, "Seed of the random generator");
+  CLI11_PARSE(cli, argc, argv);
+
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!headless && !(display && *display) && !(wayland && *wayland)) {
+    std::cerr << "hooprun: no display found; running headless\n";
+    headless = true;
+  }
+  if (headless && frames < 0) frames = 600;
+
+  const std::filesystem::path data = dataDir.empty() ? hr::Application::DefaultDataDir() : std::filesystem::path(dataDir);
+  hr::Application::SetPersistentDataPath(data);
+  hr::Prefs::Open(data);
+
+  hr::EngineSettings settings;
+  settings.dataDir = data;
+  settings.seed = seed;
+  hr::Engine engine(settings);
+  engine.Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int frame = 0; (frames < 0 || frame < frames) && !engine.QuitRequested(); ++frame) {
+    float dt = 1.0f / 60.0f;
+    if (!headless || realtime) {
+      const auto now = Clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      if (!headless) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    engine.Step(dt);
+  }
+  engine.SendApplicationQuit();
+  hr::Prefs::Save();
+  hr::Log::Infof("hooprun: stopped after {} frames", engine.GetTimeState().frameCount);
+  return 0;
+}
