@@ -603,3 +603,9 @@ void Engine::ResumeRoutines(int phase) {
 }
 
 }  // namespace hr
+
+namespace hr {
+void Destroy(Object* object, float delay) { Engine::Current().Destroy(object, delay); }
+void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
+void DontDestroyOnLoad(GameObject& go) { Engine::Current().DontDestroyOnLoad(go); }
+}  // namespace hr
