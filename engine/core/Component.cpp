@@ -17,8 +17,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-  return gameObject_ && !destroying_ && gameObject_->ActiveInHierarchy() && (enabled_ || !CanBeDisabled()) &&
-         awake_;
+  return gameObject_ && !destroying_ && gameObject_->ActiveInHierarchy() && (enabled_ || !CanBeDisabled()) && awake_;
 }
 
 const char* Component::TypeName() const { return "Component"; }

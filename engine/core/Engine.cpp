@@ -30,7 +30,8 @@ Engine::~Engine() {
   std::vector<GameObject*> roots;
   for (auto& [ptr, owned] : objects_)
     if (!ptr->GetTransform().Parent()) roots.push_back(ptr);
-  std::sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) { return a->GetInstanceID() > b->GetInstanceID(); });
+  std::sort(roots.begin(), roots.end(),
+            [](GameObject* a, GameObject* b) { return a->GetInstanceID() > b->GetInstanceID(); });
   for (GameObject* go : roots) DestroyImmediate(go);
   for (auto& r : routines_)
     if (r->handle) r->handle.destroy();
@@ -278,8 +279,10 @@ void Engine::OnActiveChanged(GameObject& go) {
 
 void Engine::OnEnabledChanged(Component& c) {
   if (batchDepth_ > 0) {
-    if (!c.enabled_) DisableComponent(c);
-    else batchTouched_.push_back(Ref<GameObject>(c.gameObject_));
+    if (!c.enabled_)
+      DisableComponent(c);
+    else
+      batchTouched_.push_back(Ref<GameObject>(c.gameObject_));
     return;
   }
   if (c.enabled_)
@@ -498,7 +501,8 @@ Routine::Awaiter Routine::promise_type::await_transform(Coroutine started) {
 Coroutine Engine::StartCoroutine(Behaviour& host, Routine routine) {
   if (!routine.Valid()) return {};
   if (host.IsDestroyed() || host.destroying_ || !host.GetGameObject().ActiveInHierarchy()) {
-    Log::Warningf("Coroutine couldn't be started because the game object '{}' is inactive!", host.GetGameObject().Path());
+    Log::Warningf("Coroutine couldn't be started because the game object '{}' is inactive!",
+                  host.GetGameObject().Path());
     return {};
   }
   auto state = std::make_unique<RoutineState>();

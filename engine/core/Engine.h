@@ -103,7 +103,8 @@ class Engine {
   T* FindObjectOfType(bool includeInactive = false) const {
     for (GameObject* go : AllGameObjects(includeInactive))
       for (const auto& c : go->Components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !go->IsBeingDestroyed() && (includeInactive || ActiveAndEnabled(*c)))
+        if (auto* t = dynamic_cast<T*>(c.get());
+            t && !go->IsBeingDestroyed() && (includeInactive || ActiveAndEnabled(*c)))
           return t;
     return nullptr;
   }
@@ -112,7 +113,8 @@ class Engine {
     std::vector<T*> out;
     for (GameObject* go : AllGameObjects(includeInactive))
       for (const auto& c : go->Components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !go->IsBeingDestroyed() && (includeInactive || ActiveAndEnabled(*c)))
+        if (auto* t = dynamic_cast<T*>(c.get());
+            t && !go->IsBeingDestroyed() && (includeInactive || ActiveAndEnabled(*c)))
           out.push_back(t);
     return out;
   }

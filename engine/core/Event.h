@@ -68,7 +68,9 @@ class Event {
     Mutate([&](List& l) { std::erase_if(l, [&](const Entry& e) { return e.receiver == receiver; }); });
   }
 
-  void Clear() { Mutate([](List& l) { l.clear(); }); }
+  void Clear() {
+    Mutate([](List& l) { l.clear(); });
+  }
   bool Empty() const { return !list_ || list_->empty(); }
   size_t Count() const { return list_ ? list_->size() : 0; }
   explicit operator bool() const { return !Empty(); }

@@ -15,11 +15,11 @@ class EngineException : public std::runtime_error {
   virtual const char* TypeName() const noexcept { return "EngineException"; }
 };
 
-#define HR_DECLARE_EXCEPTION(Name)                                      \
-  class Name : public EngineException {                                 \
-   public:                                                              \
-    using EngineException::EngineException;                             \
-    const char* TypeName() const noexcept override { return #Name; }    \
+#define HR_DECLARE_EXCEPTION(Name)                                   \
+  class Name : public EngineException {                              \
+   public:                                                           \
+    using EngineException::EngineException;                          \
+    const char* TypeName() const noexcept override { return #Name; } \
   };
 
 HR_DECLARE_EXCEPTION(NullReferenceException)

@@ -85,7 +85,8 @@ class GameObject final : public Object {
   // This object, then its parents.
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const {
-    for (const GameObject* g = this; g; g = g->transform_->Parent() ? &g->transform_->Parent()->GetGameObject() : nullptr) {
+    for (const GameObject* g = this; g;
+         g = g->transform_->Parent() ? &g->transform_->Parent()->GetGameObject() : nullptr) {
       if (!includeInactive && !g->activeInHierarchy_) continue;
       if (auto* t = g->GetComponent<T>()) return t;
     }

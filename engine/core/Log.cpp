@@ -16,11 +16,16 @@ namespace hr {
 
 const char* ToString(LogType t) {
   switch (t) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
   }
   return "Log";
 }
@@ -56,9 +61,15 @@ void Write(LogType type, std::string_view text, std::string_view stackTrace) {
   auto& s = State();
   if (s.console) {
     switch (type) {
-      case LogType::Log: Console().info("{}", text); break;
-      case LogType::Warning: Console().warn("{}", text); break;
-      default: Console().error("{}", text); break;
+      case LogType::Log:
+        Console().info("{}", text);
+        break;
+      case LogType::Warning:
+        Console().warn("{}", text);
+        break;
+      default:
+        Console().error("{}", text);
+        break;
     }
   }
   if (s.depth > 0) return;  // a listener logging must not recurse into the listeners

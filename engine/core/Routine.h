@@ -75,8 +75,8 @@ struct WaitPredicate {
 struct WaitChild {
   uint64_t id;
 };
-using Wait = std::variant<WaitNone, WaitFrame, WaitScaled, WaitReal, WaitFixed, WaitEndOfFrame, WaitPredicate,
-                          WaitChild>;
+using Wait =
+    std::variant<WaitNone, WaitFrame, WaitScaled, WaitReal, WaitFixed, WaitEndOfFrame, WaitPredicate, WaitChild>;
 
 double ScaledNow();
 double RealNow();

@@ -6,10 +6,10 @@
 namespace hr {
 
 struct TimeState {
-  double time = 0;            // scaled seconds since start
-  double unscaledTime = 0;    // real seconds since start
-  double fixedTime = 0;       // scaled time of the last fixed step
-  float deltaTime = 0;        // scaled, clamped by maximumDeltaTime
+  double time = 0;          // scaled seconds since start
+  double unscaledTime = 0;  // real seconds since start
+  double fixedTime = 0;     // scaled time of the last fixed step
+  float deltaTime = 0;      // scaled, clamped by maximumDeltaTime
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;

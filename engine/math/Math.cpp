@@ -63,9 +63,7 @@ Quaternion LookRotation(Vector3 forward, Vector3 up) {
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
   return glm::normalize(glm::slerp(a, b, t));
 }
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
-  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
-}
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
 Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
 
 float Angle(const Quaternion& a, const Quaternion& b) {
@@ -186,14 +184,22 @@ static const std::array<uint8_t, 256> kPerm = [] {
 static float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 static float Grad(int hash, float x, float y) {
   switch (hash & 7) {
-    case 0: return x + y;
-    case 1: return -x + y;
-    case 2: return x - y;
-    case 3: return -x - y;
-    case 4: return x;
-    case 5: return -x;
-    case 6: return y;
-    default: return -y;
+    case 0:
+      return x + y;
+    case 1:
+      return -x + y;
+    case 2:
+      return x - y;
+    case 3:
+      return -x - y;
+    case 4:
+      return x;
+    case 5:
+      return -x;
+    case 6:
+      return y;
+    default:
+      return -y;
   }
 }
 

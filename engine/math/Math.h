@@ -100,7 +100,7 @@ namespace V3 {
 float Distance(Vector3 a, Vector3 b);
 float Magnitude(Vector3 v);
 float SqrMagnitude(Vector3 v);
-Vector3 Normalized(Vector3 v);  // zero for a (near) zero vector
+Vector3 Normalized(Vector3 v);      // zero for a (near) zero vector
 float Angle(Vector3 a, Vector3 b);  // degrees, 0..180
 float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
 Vector3 Lerp(Vector3 a, Vector3 b, float t);

@@ -1,8 +1,8 @@
 #include "tests/common/TestEngine.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 namespace hr::test {
 

@@ -57,122 +57,121 @@ TEST_P(LifecycleScenario, RecordsExpectedOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, LifecycleScenario,
-    ::testing::Values(
-        LifecycleCase{"AddToActiveRunsAwakeEnableAtOnceStartBeforeFirstUpdate",
-                      [](Engine& e) {
-                        auto& go = GameObject::Create("A");
-                        go.AddComponent<Recorder>("A").recordUpdates = true;
-                        g_calls.push_back("--");
-                        e.Step(0.016f);
-                      },
-                      {"Awake:A", "Enable:A", "--", "Start:A", "Update:A"}},
-        LifecycleCase{"SceneBuiltInBatchAwakesAfterWholeHierarchyParentsFirst",
-                      [](Engine& e) {
-                        e.Scenes().RegisterBuilder("Level", [](Scene&) {
-                          auto& p = GameObject::Create("P");
-                          auto& c = GameObject::Create("C");
-                          c.AddComponent<Recorder>("C");
-                          c.GetTransform().SetParent(&p.GetTransform());
-                          p.AddComponent<Recorder>("P1");
-                          p.AddComponent<Recorder>("P2");
-                          g_calls.push_back("built");
-                        });
-                        e.Scenes().LoadSceneAsync(2, LoadSceneMode::Additive);
-                        for (int i = 0; i < 5; ++i) e.Step(0.016f);
-                      },
-                      {"built", "Awake:P1", "Enable:P1", "Awake:P2", "Enable:P2", "Awake:C", "Enable:C", "Start:P1",
-                       "Start:P2", "Start:C"}},
-        LifecycleCase{"InactiveObjectGetsNothingUntilActivated",
-                      [](Engine& e) {
-                        auto& go = GameObject::Create("A");
-                        go.SetActive(false);
-                        go.AddComponent<Recorder>("A");
-                        e.Step(0.016f);
-                        g_calls.push_back("--");
-                        go.SetActive(true);
-                        e.Step(0.016f);
-                      },
-                      {"--", "Awake:A", "Enable:A", "Start:A"}},
-        LifecycleCase{"DisabledComponentIsAwakeButNotEnabledOrStarted",
-                      [](Engine& e) {
-                        auto& go = GameObject::Create("A");
-                        e.BeginBatch();
-                        auto& r = go.AddComponent<Recorder>("A");
-                        r.SetEnabled(false);
-                        e.EndBatch();
-                        e.Step(0.016f);
-                        g_calls.push_back("--");
-                        r.SetEnabled(true);
-                        e.Step(0.016f);
-                      },
-                      {"Awake:A", "--", "Enable:A", "Start:A"}},
-        LifecycleCase{"DeactivatingParentDisablesSubtreeChildrenFirst",
-                      [](Engine& e) {
-                        auto& p = GameObject::Create("P");
-                        auto& c = GameObject::Create("C");
-                        c.GetTransform().SetParent(&p.GetTransform());
-                        p.AddComponent<Recorder>("P");
-                        c.AddComponent<Recorder>("C");
-                        e.Step(0.016f);
-                        g_calls.clear();
-                        p.SetActive(false);
-                        g_calls.push_back("--");
-                        p.SetActive(true);
-                      },
-                      {"Disable:C", "Disable:P", "--", "Enable:P", "Enable:C"}},
-        LifecycleCase{"DestroyIsDeferredToEndOfFrameChildrenFirst",
-                      [](Engine& e) {
-                        auto& p = GameObject::Create("P");
-                        auto& c = GameObject::Create("C");
-                        c.GetTransform().SetParent(&p.GetTransform());
-                        p.AddComponent<Recorder>("P");
-                        c.AddComponent<Recorder>("C");
-                        e.Step(0.016f);
-                        g_calls.clear();
-                        Ref<GameObject> ref(&p);
-                        Destroy(&p);
-                        g_calls.push_back(ref ? "live" : "gone");
-                        e.Step(0.016f);
-                        g_calls.push_back(ref ? "live" : "gone");
-                      },
-                      {"live", "Disable:C", "Destroy:C", "Disable:P", "Destroy:P", "gone"}},
-        LifecycleCase{"DestroyNeverAwokenGetsNoDestroy",
-                      [](Engine& e) {
-                        auto& go = GameObject::Create("A");
-                        go.SetActive(false);
-                        go.AddComponent<Recorder>("A");
-                        DestroyImmediate(&go);
-                        e.Step(0.016f);
-                      },
-                      {}},
-        LifecycleCase{"ReparentUnderInactiveDisables",
-                      [](Engine& e) {
-                        auto& p = GameObject::Create("P");
-                        p.SetActive(false);
-                        auto& c = GameObject::Create("C");
-                        c.AddComponent<Recorder>("C");
-                        e.Step(0.016f);
-                        c.GetTransform().SetParent(&p.GetTransform());
-                        g_calls.push_back("--");
-                        c.GetTransform().SetParent(nullptr);
-                      },
-                      {"Awake:C", "Enable:C", "Start:C", "Disable:C", "--", "Enable:C"}},
-        LifecycleCase{"InstantiatedAtRunTimeDuringUpdateStartsNextFrame",
-                      [](Engine& e) {
-                        struct Spawner : Behaviour {
-                          void Update() override {
-                            if (done) return;
-                            done = true;
-                            GameObject::Create("B").AddComponent<Recorder>("B");
-                          }
-                          bool done = false;
-                        };
-                        GameObject::Create("S").AddComponent<Spawner>();
-                        e.Step(0.016f);
-                        g_calls.push_back("--");
-                        e.Step(0.016f);
-                      },
-                      {"Awake:B", "Enable:B", "--", "Start:B"}}),
+    ::testing::Values(LifecycleCase{"AddToActiveRunsAwakeEnableAtOnceStartBeforeFirstUpdate",
+                                    [](Engine& e) {
+                                      auto& go = GameObject::Create("A");
+                                      go.AddComponent<Recorder>("A").recordUpdates = true;
+                                      g_calls.push_back("--");
+                                      e.Step(0.016f);
+                                    },
+                                    {"Awake:A", "Enable:A", "--", "Start:A", "Update:A"}},
+                      LifecycleCase{"SceneBuiltInBatchAwakesAfterWholeHierarchyParentsFirst",
+                                    [](Engine& e) {
+                                      e.Scenes().RegisterBuilder("Level", [](Scene&) {
+                                        auto& p = GameObject::Create("P");
+                                        auto& c = GameObject::Create("C");
+                                        c.AddComponent<Recorder>("C");
+                                        c.GetTransform().SetParent(&p.GetTransform());
+                                        p.AddComponent<Recorder>("P1");
+                                        p.AddComponent<Recorder>("P2");
+                                        g_calls.push_back("built");
+                                      });
+                                      e.Scenes().LoadSceneAsync(2, LoadSceneMode::Additive);
+                                      for (int i = 0; i < 5; ++i) e.Step(0.016f);
+                                    },
+                                    {"built", "Awake:P1", "Enable:P1", "Awake:P2", "Enable:P2", "Awake:C", "Enable:C",
+                                     "Start:P1", "Start:P2", "Start:C"}},
+                      LifecycleCase{"InactiveObjectGetsNothingUntilActivated",
+                                    [](Engine& e) {
+                                      auto& go = GameObject::Create("A");
+                                      go.SetActive(false);
+                                      go.AddComponent<Recorder>("A");
+                                      e.Step(0.016f);
+                                      g_calls.push_back("--");
+                                      go.SetActive(true);
+                                      e.Step(0.016f);
+                                    },
+                                    {"--", "Awake:A", "Enable:A", "Start:A"}},
+                      LifecycleCase{"DisabledComponentIsAwakeButNotEnabledOrStarted",
+                                    [](Engine& e) {
+                                      auto& go = GameObject::Create("A");
+                                      e.BeginBatch();
+                                      auto& r = go.AddComponent<Recorder>("A");
+                                      r.SetEnabled(false);
+                                      e.EndBatch();
+                                      e.Step(0.016f);
+                                      g_calls.push_back("--");
+                                      r.SetEnabled(true);
+                                      e.Step(0.016f);
+                                    },
+                                    {"Awake:A", "--", "Enable:A", "Start:A"}},
+                      LifecycleCase{"DeactivatingParentDisablesSubtreeChildrenFirst",
+                                    [](Engine& e) {
+                                      auto& p = GameObject::Create("P");
+                                      auto& c = GameObject::Create("C");
+                                      c.GetTransform().SetParent(&p.GetTransform());
+                                      p.AddComponent<Recorder>("P");
+                                      c.AddComponent<Recorder>("C");
+                                      e.Step(0.016f);
+                                      g_calls.clear();
+                                      p.SetActive(false);
+                                      g_calls.push_back("--");
+                                      p.SetActive(true);
+                                    },
+                                    {"Disable:C", "Disable:P", "--", "Enable:P", "Enable:C"}},
+                      LifecycleCase{"DestroyIsDeferredToEndOfFrameChildrenFirst",
+                                    [](Engine& e) {
+                                      auto& p = GameObject::Create("P");
+                                      auto& c = GameObject::Create("C");
+                                      c.GetTransform().SetParent(&p.GetTransform());
+                                      p.AddComponent<Recorder>("P");
+                                      c.AddComponent<Recorder>("C");
+                                      e.Step(0.016f);
+                                      g_calls.clear();
+                                      Ref<GameObject> ref(&p);
+                                      Destroy(&p);
+                                      g_calls.push_back(ref ? "live" : "gone");
+                                      e.Step(0.016f);
+                                      g_calls.push_back(ref ? "live" : "gone");
+                                    },
+                                    {"live", "Disable:C", "Destroy:C", "Disable:P", "Destroy:P", "gone"}},
+                      LifecycleCase{"DestroyNeverAwokenGetsNoDestroy",
+                                    [](Engine& e) {
+                                      auto& go = GameObject::Create("A");
+                                      go.SetActive(false);
+                                      go.AddComponent<Recorder>("A");
+                                      DestroyImmediate(&go);
+                                      e.Step(0.016f);
+                                    },
+                                    {}},
+                      LifecycleCase{"ReparentUnderInactiveDisables",
+                                    [](Engine& e) {
+                                      auto& p = GameObject::Create("P");
+                                      p.SetActive(false);
+                                      auto& c = GameObject::Create("C");
+                                      c.AddComponent<Recorder>("C");
+                                      e.Step(0.016f);
+                                      c.GetTransform().SetParent(&p.GetTransform());
+                                      g_calls.push_back("--");
+                                      c.GetTransform().SetParent(nullptr);
+                                    },
+                                    {"Awake:C", "Enable:C", "Start:C", "Disable:C", "--", "Enable:C"}},
+                      LifecycleCase{"InstantiatedAtRunTimeDuringUpdateStartsNextFrame",
+                                    [](Engine& e) {
+                                      struct Spawner : Behaviour {
+                                        void Update() override {
+                                          if (done) return;
+                                          done = true;
+                                          GameObject::Create("B").AddComponent<Recorder>("B");
+                                        }
+                                        bool done = false;
+                                      };
+                                      GameObject::Create("S").AddComponent<Spawner>();
+                                      e.Step(0.016f);
+                                      g_calls.push_back("--");
+                                      e.Step(0.016f);
+                                    },
+                                    {"Awake:B", "Enable:B", "--", "Start:B"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, RefToDestroyedComponentIsNoneAndThrowsOnUse) {
