@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   }
   if (headless && frames < 0) frames = 600;
 
-  const std::filesystem::path data = dataDir.empty() ? hr::Application::DefaultDataDir() : std::filesystem::path(dataDir);
+  const std::filesystem::path data =
+      dataDir.empty() ? hr::Application::DefaultDataDir() : std::filesystem::path(dataDir);
   hr::Application::SetPersistentDataPath(data);
   hr::Prefs::Open(data);
 
