@@ -1,0 +1,39 @@
+// Follows the application's focus and pause state, measures session and activity durations, and saves
+// the user record with the time of last play when the application is paused or quits.
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/platform/DateTime.h"
+#include "toolkit/core/Singleton.h"
+
+class UserTracker : public CorvaneTools::Core::Singleton<UserTracker> {
+ public:
+  using Attr = CorvaneTools::Core::SingletonAttribute;
+  static constexpr Attr singletonAttribute{Attr::DontDestroyOnLoadMode::Enable, Attr::MultipleInstanceMode::Ignore,
+                                           Attr::AutoCreateMode::Disable, Attr::DestroyMode::GameObject};
+
+  bool IsUserActive() const { return isUserActive_; }
+  hr::Event<> OnPlayerQuitApp;
+  hr::Event<bool> OnUserActivityChange;
+  hr::DateTime SessionStartDate;
+
+  double SessionDuration() const;
+  double ActivityDuration() const;
+  double InactivityDuration() const;
+  hr::DateTime LastActiveDate() const { return lastActiveDate; }
+  hr::DateTime LastInactiveDate() const { return lastInactiveDate; }
+
+  void Awake() override;
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  const char* TypeName() const override { return "UserTracker"; }
+
+ private:
+  void SetActive(bool active);
+  void SaveLastTimePlayed();
+
+  bool isUserActive_ = false;
+  hr::DateTime lastActiveDate;
+  hr::DateTime lastInactiveDate;
+};

@@ -1,0 +1,104 @@
+#include "toolkit/core/PoolStore.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "toolkit/core/Instantiator.h"
+
+namespace CorvaneTools::Core {
+
+PoolStore::Pool* PoolStore::Find(const hr::GameObject& templateObject) {
+  for (auto& p : pools_)
+    if (p->templateId == templateObject.GetInstanceID()) return p.get();
+  return nullptr;
+}
+
+PoolStore::Pool& PoolStore::GetOrCreate(hr::GameObject& templateObject) {
+  if (Pool* p = Find(templateObject)) return *p;
+  auto pool = std::make_unique<Pool>();
+  pool->templateId = templateObject.GetInstanceID();
+  pool->templateName = templateObject.Name();
+  pool->templateObject = hr::Ref<hr::GameObject>(&templateObject);
+  Pool& ref = *pool;
+  pools_.push_back(std::move(pool));
+  Holder(ref);
+  return ref;
+}
+
+hr::Transform& PoolStore::Holder(Pool& pool) {
+  if (hr::Transform* h = pool.holder.Get()) return *h;
+  hr::GameObject& holder = hr::GameObject::Create(pool.templateName);
+  holder.GetTransform().SetParent(&host_().GetTransform(), false);
+  pool.holder = hr::Ref<hr::Transform>(&holder.GetTransform());
+  return holder.GetTransform();
+}
+
+hr::GameObject* PoolStore::MakeCopy(Pool& pool) {
+  hr::GameObject* original = pool.templateObject.Get();
+  if (!original) {
+    hr::Log::Errorf("Spawnery: the template '{}' has been destroyed", pool.templateName);
+    return nullptr;
+  }
+  hr::Transform& holder = Holder(pool);
+  hr::GameObject* copy = Clone(*original, &holder);
+  if (!copy) return nullptr;
+  holder.GetGameObject().SetName("[" + std::to_string(pool.queue.size() + pool.inUse.size() + 1) + "] " +
+                                 pool.templateName);
+  copy->SetActive(false);
+  return copy;
+}
+
+void PoolStore::SetPoolSize(hr::GameObject& templateObject, int size) {
+  if (Find(templateObject)) return;
+  Pool& pool = GetOrCreate(templateObject);
+  for (int i = 0; i < size; ++i)
+    if (hr::GameObject* copy = MakeCopy(pool)) pool.queue.push_back(hr::Ref<hr::GameObject>(copy));
+}
+
+hr::GameObject* PoolStore::Take(hr::GameObject& templateObject, hr::Vector3 position, hr::Quaternion rotation,
+                                hr::Transform* parent) {
+  Pool& pool = GetOrCreate(templateObject);
+  hr::GameObject* copy = nullptr;
+  if (!pool.queue.empty()) {
+    copy = pool.queue.front().Get();
+    pool.queue.pop_front();
+  }
+  if (!copy) copy = MakeCopy(pool);
+  if (!copy) return nullptr;
+  pool.inUse.push_back(hr::Ref<hr::GameObject>(copy));
+  hr::Transform& t = copy->GetTransform();
+  t.SetPositionAndRotation(position, rotation);
+  t.SetParent(parent, true);
+  copy->SetActive(true);
+  return copy;
+}
+
+PoolStore::Pool* PoolStore::OwnerOf(const hr::GameObject& copy) {
+  for (auto& p : pools_)
+    for (const auto& r : p->inUse)
+      if (r.Get() == &copy) return p.get();
+  return nullptr;
+}
+
+void PoolStore::GiveBack(Pool& pool, hr::GameObject& copy) {
+  auto it = std::find_if(pool.inUse.begin(), pool.inUse.end(), [&](const auto& r) { return r.Get() == &copy; });
+  if (it != pool.inUse.end()) pool.inUse.erase(it);
+  pool.queue.push_back(hr::Ref<hr::GameObject>(&copy));
+  copy.SetActive(false);
+  copy.GetTransform().SetParent(&Holder(pool), true);
+}
+
+void PoolStore::ClearPool(Pool& pool) {
+  const auto handedOut = std::move(pool.inUse);
+  pool.inUse.clear();
+  for (const auto& r : handedOut) {
+    hr::GameObject* copy = r.Get();
+    if (!copy) continue;
+    pool.queue.push_back(r);
+    copy->SetActive(false);
+    copy->GetTransform().SetParent(&Holder(pool), true);
+  }
+}
+
+}  // namespace CorvaneTools::Core

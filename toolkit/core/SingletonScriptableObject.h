@@ -1,0 +1,39 @@
+// Settings assets with one instance per class, loaded by file name from the resources before the
+// first scene loads. A class names its file with
+//   static constexpr SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{"GameSettings"};
+// and is listed in the start-up registrations (SingletonRegistry.h).
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "toolkit/core/JsonFields.h"
+
+namespace CorvaneTools::Core {
+
+struct SingletonScriptableObjectAttribute {
+  std::string_view filename;
+  constexpr std::string_view Filename() const { return filename; }
+};
+
+// The non-generic asset base. Its fields come from the asset's JSON (overwritten in declaration order).
+class SingletonScriptableObjectBase : public hr::Object, public JsonSerializable {
+ public:
+  virtual void Initialize() = 0;
+  void WriteJson(Json&) const override {}
+  void OverwriteFromJson(const Json&) override {}
+};
+
+template <class T>
+class SingletonScriptableObject : public SingletonScriptableObjectBase {
+ public:
+  // Never loads anything: the start-up registration does.
+  static T* Instance() { return instance_.Get(); }
+  static void ResetStatics() { instance_.Reset(); }
+  void Initialize() override { instance_ = hr::Ref<T>(static_cast<T*>(this)); }
+
+ private:
+  static inline hr::Ref<T> instance_;
+};
+
+}  // namespace CorvaneTools::Core

@@ -1,0 +1,128 @@
+#include "toolkit/menus/Menu.h"
+
+#include "engine/core/GameObject.h"
+#include "toolkit/menus/MenuManager.h"
+#include "toolkit/menus/Transitions.h"
+
+namespace CorvaneTools::Menus {
+
+const std::string& Menu::ID() const { return GetGameObject().Name(); }
+
+void Menu::SetInvisibleMode(bool value) {
+  invisibleMode = value;
+  if (auto* group = overrideCanvasGroup.Get()) ui::SetAlpha(*group, value ? 0.0f : 1.0f);
+}
+
+void Menu::Initialize() {
+  if (showAtInit) {
+    ShowImmediately({}, false);
+  } else {
+    state = States::Hidden;
+    GetGameObject().SetActive(false);
+  }
+}
+
+void Menu::SetActive(bool active) {
+  GetGameObject().SetActive(active);
+  if (active) ForceScreenSpaceMode();
+}
+
+void Menu::ForceScreenSpaceMode() { ui::ForceScreenSpaceCamera(GetGameObject(), 1.0f); }
+
+void Menu::RunShowNotifications(const Callback& callback) {
+  OnShowStart();
+  OnShowStartEvent.Invoke();
+  if (callback) callback();
+  OnShowEnd();
+  OnShowEndEvent.Invoke();
+}
+
+void Menu::RunHideNotifications(const Callback& callback) {
+  OnHideStart();
+  OnHideStartEvent.Invoke();
+  if (callback) callback();
+  OnHideEnd();
+  OnHideEndEvent.Invoke();
+}
+
+void Menu::Show(Callback callback, bool closeShownMenus, TransitionRef transition, bool autoBlock) {
+  MenuManager* manager = MenuManager::Instance();
+  // Before the state test, so a menu that is itself shown starts hiding here too.
+  if (closeShownMenus && manager) manager->HideAllMenus();
+  if (state != States::Hidden) {
+    RunShowNotifications(callback);
+    return;
+  }
+  TransitionRef t = transition ? transition : transitionIn ? transitionIn : manager ? manager->TransitionIn() : nullptr;
+  if (!t) {
+    ShowImmediately(std::move(callback), false);
+    return;
+  }
+  state = States::Show;
+  OnShowStart();
+  OnShowStartEvent.Invoke();
+  SetActive(true);
+  if (autoBlock && manager) manager->Block();
+  hr::Ref<Menu> self(this);
+  t->Play(*this, [self, callback = std::move(callback), autoBlock] {
+    // The blocker is lowered even when the menu went away meanwhile, or it would stay up for good.
+    if (autoBlock)
+      if (MenuManager* m = MenuManager::Instance()) m->Unblock(false);
+    Menu* menu = self.Get();
+    if (!menu) return;
+    menu->state = States::Shown;
+    if (callback) callback();
+    menu->OnShowEnd();
+    menu->OnShowEndEvent.Invoke();
+  });
+}
+
+void Menu::Hide(Callback callback, TransitionRef transition, bool autoBlock) {
+  if (state != States::Shown) {
+    RunHideNotifications(callback);
+    return;
+  }
+  MenuManager* manager = MenuManager::Instance();
+  TransitionRef t =
+      transition ? transition : transitionOut ? transitionOut : manager ? manager->TransitionOut() : nullptr;
+  if (!t) {
+    HideImmediately(std::move(callback));
+    return;
+  }
+  state = States::Hide;
+  OnHideStart();
+  OnHideStartEvent.Invoke();
+  if (autoBlock && manager) manager->Block();
+  hr::Ref<Menu> self(this);
+  t->Play(*this, [self, t, callback = std::move(callback), autoBlock] {
+    Menu* menu = self.Get();
+    if (menu) {
+      menu->state = States::Hidden;
+      menu->SetActive(false);
+      // Back to the transition's starting pose for the next showing.
+      t->SetToFrom(*menu);
+    }
+    if (autoBlock)
+      if (MenuManager* m = MenuManager::Instance()) m->Unblock(false);
+    if (!menu) return;
+    if (callback) callback();
+    menu->OnHideEnd();
+    menu->OnHideEndEvent.Invoke();
+  });
+}
+
+void Menu::ShowImmediately(Callback callback, bool closeShownMenus) {
+  if (closeShownMenus)
+    if (MenuManager* manager = MenuManager::Instance()) manager->HideAllMenusImmediately();
+  state = States::Shown;
+  SetActive(true);
+  RunShowNotifications(callback);
+}
+
+void Menu::HideImmediately(Callback callback) {
+  state = States::Hidden;
+  SetActive(false);
+  RunHideNotifications(callback);
+}
+
+}  // namespace CorvaneTools::Menus

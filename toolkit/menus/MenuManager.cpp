@@ -1,0 +1,162 @@
+#include "toolkit/menus/MenuManager.h"
+
+#include "engine/core/Log.h"
+
+namespace CorvaneTools::Menus {
+
+const std::vector<std::pair<const char*, hr::Ref<Menu> MenuList::*>>& MenuList::Fields() {
+  static const std::vector<std::pair<const char*, hr::Ref<Menu> MenuList::*>> fields{
+      {"ballStackMenu", &MenuList::ballStackMenu},
+      {"currencyMenu", &MenuList::currencyMenu},
+      {"failMenu", &MenuList::failMenu},
+      {"levelDisplayMenu", &MenuList::levelDisplayMenu},
+      {"minigameShotMenu", &MenuList::minigameShotMenu},
+      {"moneyShotIntroMenu", &MenuList::moneyShotIntroMenu},
+      {"moneyShotPrizeMenu", &MenuList::moneyShotPrizeMenu},
+      {"moneyShotTutoMenu", &MenuList::moneyShotTutoMenu},
+      {"scoreMenu", &MenuList::scoreMenu},
+      {"testMenu", &MenuList::testMenu},
+      {"tutoMenu", &MenuList::tutoMenu},
+      {"victoryMenu", &MenuList::victoryMenu},
+  };
+  return fields;
+}
+
+void MenuManager::Awake() {
+  Singleton<MenuManager>::Awake();
+  // Tree order, inactive menus included.
+  for (Menu* menu : GetGameObject().GetComponentsInChildren<Menu>(true)) AddMenu(*menu);
+  CreateBlocker();
+}
+
+void MenuManager::CreateBlocker() {
+  hr::GameObject& go = hr::GameObject::Create("Blocker", GetGameObject().GetScene());
+  go.GetTransform().SetParent(&GetTransform(), false);
+  ui::MakeBlocker(go, kBlockerSortingOrder);
+  go.SetActive(false);
+  blocker = hr::Ref<hr::GameObject>(&go);
+}
+
+void MenuManager::SetBlockerActive(bool active) {
+  if (hr::GameObject* go = blocker.Get()) go->SetActive(active);
+}
+
+std::vector<Menu*> MenuManager::Filter(bool (*pred)(const Menu&)) const {
+  std::vector<Menu*> out;
+  for (const auto& ref : menusInList)
+    if (Menu* m = ref.Get(); m && pred(*m)) out.push_back(m);
+  return out;
+}
+
+std::vector<Menu*> MenuManager::DisplayedMenus() const {
+  return Filter([](const Menu& m) { return m.IsDisplayed(); });
+}
+std::vector<Menu*> MenuManager::ShownOrAlmostMenus() const {
+  return Filter([](const Menu& m) { return m.IsShownOrAlmost(); });
+}
+std::vector<Menu*> MenuManager::HiddenOrAlmostMenus() const {
+  return Filter([](const Menu& m) { return m.IsHiddenOrAlmost(); });
+}
+
+void MenuManager::SetInvisibleMode(bool value) {
+  if (value == invisibleMode_) return;
+  invisibleMode_ = value;
+  for (Menu* m : Filter([](const Menu& m) { return m.InInvisibleList; })) m->SetInvisibleMode(value);
+}
+
+Menu* MenuManager::GetMenu(std::string_view name) const {
+  auto it = menusInDictionnary.find(name);
+  if (it == menusInDictionnary.end() || !it->second) {
+    hr::Log::Error("Unable to find menu " + std::string(name) + "!");
+    return nullptr;
+  }
+  return it->second.Get();
+}
+
+void MenuManager::AddMenu(Menu& menu) {
+  const std::string& id = menu.ID();
+  if (auto it = menusInDictionnary.find(id); it != menusInDictionnary.end() && it->second) {
+    hr::Log::Errorf("MenuManager: a menu with the ID '{}' is already registered; '{}' is left out", id,
+                    menu.DebugPath());
+    return;
+  }
+  menusInDictionnary[id] = hr::Ref<Menu>(&menu);
+  menusInList.emplace_back(&menu);
+  if (auto* rect = dynamic_cast<RectTransform*>(&menu.GetTransform())) ui::SetAnchoredPosition(*rect, {0, 0});
+  menu.Initialize();
+}
+
+void MenuManager::RemoveMenu(Menu& menu) {
+  if (auto it = menusInDictionnary.find(menu.ID()); it != menusInDictionnary.end() && it->second.Get() == &menu)
+    menusInDictionnary.erase(it);
+  std::erase_if(menusInList, [&](const hr::Ref<Menu>& m) { return m.Get() == &menu || !m; });
+}
+
+void MenuManager::HideAllMenusImmediately() {
+  for (Menu* m : ShownOrAlmostMenus()) {
+    hr::Ref<Menu> ref(m);
+    if (ref) ref->HideImmediately();
+  }
+}
+
+void MenuManager::HideAllMenus(Menu::Callback callback) {
+  std::vector<hr::Ref<Menu>> menus;
+  for (Menu* m : ShownOrAlmostMenus()) menus.emplace_back(m);
+  if (menus.empty()) {
+    // Nothing to wait for: a caller waiting on the callback must not hang.
+    if (callback) callback();
+    return;
+  }
+  auto remaining = std::make_shared<int>(static_cast<int>(menus.size()));
+  auto pending = std::make_shared<Menu::Callback>(std::move(callback));
+  auto oneDone = [remaining, pending] {
+    if (--*remaining > 0 || !*pending) return;
+    Menu::Callback run = std::move(*pending);
+    *pending = nullptr;
+    run();
+  };
+  for (auto& m : menus)
+    if (m) m->Hide(oneDone, nullptr, true);
+}
+
+void MenuManager::Block() {
+  ++block;
+  SetBlockerActive(true);
+}
+
+void MenuManager::Unblock(bool force) {
+  --block;
+  if (block <= 0 || force) {
+    block = 0;
+    SetBlockerActive(false);
+  }
+}
+
+void MenuManager::PlayTransition(Menu& menu, hr::Routine routine) {
+  StopTransition(menu);
+  const uint64_t key = menu.GetInstanceID();
+  const hr::Coroutine started = StartCoroutine(std::move(routine));
+  // A zero-length transition has already ended inside StartCoroutine.
+  if (!started.IsRunning()) return;
+  if (auto it = transitioners_.find(key); it != transitioners_.end() && it->second.IsRunning()) {
+    // Its first step started a newer run for the same menu: that one wins.
+    StopCoroutine(started);
+    return;
+  }
+  transitioners_[key] = started;
+}
+
+void MenuManager::StopTransition(Menu& menu) {
+  auto it = transitioners_.find(menu.GetInstanceID());
+  if (it == transitioners_.end()) return;
+  const hr::Coroutine c = it->second;
+  transitioners_.erase(it);
+  StopCoroutine(c);
+}
+
+bool MenuManager::HasTransition(const Menu& menu) const {
+  auto it = transitioners_.find(menu.GetInstanceID());
+  return it != transitioners_.end() && it->second.IsRunning();
+}
+
+}  // namespace CorvaneTools::Menus

@@ -1,0 +1,130 @@
+// The single owner of the game's menus: registers every Menu below its object when it wakes up,
+// keeps the full-screen input blocker (raised while transitions run, nested), the invisible mode, and
+// hosts the transition routines, at most one per menu.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "toolkit/core/Singleton.h"
+#include "toolkit/menus/Menu.h"
+
+namespace CorvaneTools::Menus {
+
+// Typed shortcuts to the game screens. The screens' own classes live in the game; until a screen has
+// one, it is a plain Menu, so each accessor takes the type to cast to (Menu by default) and returns
+// null when the registered menu is not of that type.
+struct MenuList {
+  hr::Ref<Menu> ballStackMenu;
+  hr::Ref<Menu> currencyMenu;
+  hr::Ref<Menu> failMenu;
+  hr::Ref<Menu> levelDisplayMenu;
+  hr::Ref<Menu> minigameShotMenu;
+  hr::Ref<Menu> moneyShotIntroMenu;
+  hr::Ref<Menu> moneyShotPrizeMenu;
+  hr::Ref<Menu> moneyShotTutoMenu;
+  hr::Ref<Menu> scoreMenu;
+  hr::Ref<Menu> testMenu;
+  hr::Ref<Menu> tutoMenu;
+  hr::Ref<Menu> victoryMenu;
+
+#define HR_MENU_LIST_ACCESSOR(Name, field)  \
+  template <class T = Menu>                 \
+  T* Name() const {                         \
+    return dynamic_cast<T*>(field.Get());   \
+  }
+  HR_MENU_LIST_ACCESSOR(BallStackMenu, ballStackMenu)
+  HR_MENU_LIST_ACCESSOR(CurrencyMenu, currencyMenu)
+  HR_MENU_LIST_ACCESSOR(FailMenu, failMenu)
+  HR_MENU_LIST_ACCESSOR(LevelDisplayMenu, levelDisplayMenu)
+  HR_MENU_LIST_ACCESSOR(MinigameShotMenu, minigameShotMenu)
+  HR_MENU_LIST_ACCESSOR(MoneyShotIntroMenu, moneyShotIntroMenu)
+  HR_MENU_LIST_ACCESSOR(MoneyShotPrizeMenu, moneyShotPrizeMenu)
+  HR_MENU_LIST_ACCESSOR(MoneyShotTutoMenu, moneyShotTutoMenu)
+  HR_MENU_LIST_ACCESSOR(ScoreMenu, scoreMenu)
+  HR_MENU_LIST_ACCESSOR(TestMenu, testMenu)
+  HR_MENU_LIST_ACCESSOR(TutoMenu, tutoMenu)
+  HR_MENU_LIST_ACCESSOR(VictoryMenu, victoryMenu)
+#undef HR_MENU_LIST_ACCESSOR
+
+  // The field names in declaration order, with a pointer to each field: content binds by name.
+  static const std::vector<std::pair<const char*, hr::Ref<Menu> MenuList::*>>& Fields();
+};
+
+class MenuManager : public Core::Singleton<MenuManager> {
+ public:
+  static constexpr Core::SingletonAttribute singletonAttribute{
+      Core::SingletonAttribute::DontDestroyOnLoadMode::Enable, Core::SingletonAttribute::MultipleInstanceMode::Replace,
+      Core::SingletonAttribute::AutoCreateMode::Disable, Core::SingletonAttribute::DestroyMode::GameObject};
+
+  std::map<std::string, hr::Ref<Menu>, std::less<>> menusInDictionnary;
+  std::vector<hr::Ref<Menu>> menusInList;
+  Menu::TransitionRef transitionIn;
+  Menu::TransitionRef transitionOut;
+  Menus::MenuList menuList;
+  hr::Ref<hr::GameObject> blocker;
+  int32_t block = 0;
+
+  static constexpr int kBlockerSortingOrder = 999999;
+
+  const std::map<std::string, hr::Ref<Menu>, std::less<>>& Menus() const { return menusInDictionnary; }
+  const std::vector<hr::Ref<Menu>>& MenusAsList() const { return menusInList; }
+  const Menu::TransitionRef& TransitionIn() const { return transitionIn; }
+  const Menu::TransitionRef& TransitionOut() const { return transitionOut; }
+  const Menus::MenuList& MenuList() const { return menuList; }
+  Menus::MenuList& MenuList() { return menuList; }
+  bool IsBlocked() const { return block > 0; }
+  std::vector<Menu*> DisplayedMenus() const;
+  std::vector<Menu*> ShownOrAlmostMenus() const;
+  std::vector<Menu*> HiddenOrAlmostMenus() const;
+  bool InvisibleMode() const { return invisibleMode_; }
+  void SetInvisibleMode(bool value);
+
+  // The menu registered under that ID; logs an error and returns null when there is none.
+  Menu* GetMenu(std::string_view name) const;
+  // The first registered menu of type T, or null.
+  template <class T>
+  T* GetMenu() const {
+    for (const auto& m : menusInList)
+      if (auto* t = dynamic_cast<T*>(m.Get())) return t;
+    return nullptr;
+  }
+  // Registers a menu, puts its rectangle at its anchors and initializes it. A second menu with an ID
+  // already registered is refused with a logged error (the others still register).
+  void AddMenu(Menu& menu);
+  void RemoveMenu(Menu& menu);
+
+  void HideAllMenusImmediately();
+  void HideAllMenus(Menu::Callback callback = {});
+
+  void Block();
+  void Unblock(bool force = false);
+
+  // Runs a transition routine for the menu, ending the one it already runs there (whose end step then
+  // never runs).
+  void PlayTransition(Menu& menu, hr::Routine routine);
+  void StopTransition(Menu& menu);
+  bool HasTransition(const Menu& menu) const;
+
+  void Awake() override;
+  const char* TypeName() const override { return "MenuManager"; }
+
+ protected:
+  bool isBlocked() const { return block > 0; }
+
+ private:
+  std::vector<Menu*> Filter(bool (*pred)(const Menu&)) const;
+  void CreateBlocker();
+  void SetBlockerActive(bool active);
+
+  bool invisibleMode_ = false;
+  std::unordered_map<uint64_t, hr::Coroutine> transitioners_;
+};
+
+}  // namespace CorvaneTools::Menus
