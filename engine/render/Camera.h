@@ -25,7 +25,7 @@ class Camera : public Behaviour {
   float farClipPlane = 1000;
   bool orthographic = false;
   float orthographicSize = 5;
-  float depth = 0;  // base cameras draw in increasing depth
+  float depth = 0;        // base cameras draw in increasing depth
   Rect rect{0, 0, 1, 1};  // viewport, normalized
   RenderType renderType = RenderType::Base;
   ClearFlags clearFlags = ClearFlags::SolidColor;
@@ -37,14 +37,20 @@ class Camera : public Behaviour {
   int PixelWidth() const;
   int PixelHeight() const;
 
+  // OpenGL-style: view space looks down -z, clip z in [-w, w].
   Matrix4x4 ProjectionMatrix() const;
-  // The transform's inverse unless overridden.
+  // Scale(1, 1, -1) times the inverse of the transform's position and rotation (view space looks down
+  // -z, as the projection expects), unless overridden. The transform's scale is ignored.
   Matrix4x4 WorldToCameraMatrix() const;
+  Matrix4x4 CameraToWorldMatrix() const { return glm::inverse(WorldToCameraMatrix()); }
+  // Overrides the view (a camera shake writes one each frame) until ResetWorldToCameraMatrix.
   void SetWorldToCameraMatrix(const Matrix4x4& m);
   void ResetWorldToCameraMatrix();
   bool HasWorldToCameraOverride() const { return viewOverride_.has_value(); }
 
-  // Screen points are pixels (origin bottom-left) with z = distance from the camera in world units.
+  // Screen points are pixels (origin bottom-left) with z = distance from the camera in world units,
+  // measured along the view direction (negative behind the camera). Viewport points are 0..1 over the
+  // camera's rect. All conversions go through WorldToCameraMatrix, so an override moves them too.
   Vector3 WorldToScreenPoint(Vector3 world) const;
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   Vector3 WorldToViewportPoint(Vector3 world) const;
@@ -58,9 +64,13 @@ class Camera : public Behaviour {
   };
   Ray ScreenPointToRay(Vector3 screen) const;
 
-  // Overlay cameras drawn over this base camera, in order.
+  // Overlay cameras drawn over this base camera, in order. Destroyed entries read as none.
   std::vector<Ref<Camera>>& CameraStack() { return stack_; }
   const std::vector<Ref<Camera>>& CameraStack() const { return stack_; }
+  // Appends an overlay camera unless it is already there (or is this camera); false when refused.
+  bool AddToStack(Camera& overlay);
+  // Removes an overlay camera; false when it was not in the stack.
+  bool RemoveFromStack(const Camera& overlay);
 
   void OnEnable() override;
   void OnDisable() override;
