@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
+#include "game/flow/GameStartup.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Hoop Run"};
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   settings.dataDir = data;
   settings.seed = seed;
   hr::Engine engine(settings);
+  // The start-up registrations run before the first scene loads.
+  GameStartup::Boot(engine);
   engine.Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
 
   using Clock = std::chrono::steady_clock;

@@ -1,0 +1,85 @@
+#include "game/flow/FlowServices.h"
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace FlowServices {
+
+namespace {
+
+Services Defaults() {
+  Services s;
+  s.findSplashScreen = [] { return static_cast<hr::Behaviour*>(nullptr); };
+  s.showSplashScreenAndDo = [](hr::Behaviour&, std::function<void()> atEnd) {
+    if (atEnd) atEnd();
+  };
+  s.enableSplashScreen = [](hr::Behaviour&, bool) {};
+  s.findLoadingScreen = [] { return static_cast<hr::Behaviour*>(nullptr); };
+  s.loadScenes = LoadScenesAdditive;
+  s.unmaskOut = [] {};
+  s.initHaptics = [] {};
+  s.releaseHaptics = [] {};
+  return s;
+}
+
+Services& Storage() {
+  static Services s = Defaults();
+  return s;
+}
+
+}  // namespace
+
+Services& Current() {
+  Services& s = Storage();
+  const Services d = Defaults();
+  if (!s.findSplashScreen) s.findSplashScreen = d.findSplashScreen;
+  if (!s.showSplashScreenAndDo) s.showSplashScreenAndDo = d.showSplashScreenAndDo;
+  if (!s.enableSplashScreen) s.enableSplashScreen = d.enableSplashScreen;
+  if (!s.findLoadingScreen) s.findLoadingScreen = d.findLoadingScreen;
+  if (!s.loadScenes) s.loadScenes = d.loadScenes;
+  if (!s.unmaskOut) s.unmaskOut = d.unmaskOut;
+  if (!s.initHaptics) s.initHaptics = d.initHaptics;
+  if (!s.releaseHaptics) s.releaseHaptics = d.releaseHaptics;
+  return s;
+}
+
+void Reset() { Storage() = Defaults(); }
+
+void LoadScenesAdditive(SceneLoadRequest request) {
+  hr::SceneManager& scenes = hr::Engine::Current().Scenes();
+  struct State {
+    SceneLoadRequest request;
+    size_t remaining = 0;
+    bool failed = false;
+  };
+  auto state = std::make_shared<State>();
+  state->request = std::move(request);
+  state->remaining = state->request.scenes.size();
+  auto finish = [state] {
+    hr::SceneManager& scenes = hr::Engine::Current().Scenes();
+    if (!state->request.activeScene.empty())
+      if (hr::Scene* s = scenes.GetSceneByName(state->request.activeScene)) scenes.SetActiveScene(*s);
+    if (state->failed) hr::Log::Error("Scene loading: a scene failed to load; going on with what is loaded");
+    if (state->request.endAction) state->request.endAction();
+  };
+  if (state->remaining == 0) {
+    finish();
+    return;
+  }
+  for (const std::string& name : state->request.scenes) {
+    if (hr::Scene* loaded = scenes.GetSceneByName(name)) scenes.UnloadSceneAsync(*loaded);
+    auto op = scenes.LoadSceneAsync(name, hr::LoadSceneMode::Additive);
+    auto onDone = [state, finish](hr::AsyncOperation& done) {
+      if (done.Failed()) state->failed = true;
+      if (--state->remaining == 0) finish();
+    };
+    if (op->IsDone())
+      onDone(*op);
+    else
+      op->completed.Add(onDone);
+  }
+}
+
+}  // namespace FlowServices
