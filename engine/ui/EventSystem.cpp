@@ -1,0 +1,111 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSource.h"
+#include "engine/ui/Button.h"
+
+namespace hr {
+
+EventSystem::EventSystem() {
+  // Make sure the touches are built before this system reads them.
+  Engine& e = Engine::Current();
+  InputSource::Of(e);
+  UISystem::Of(e);
+}
+
+Button* EventSystem::ClickHandler(GameObject* go) {
+  // The hit object or the nearest parent with an enabled button takes the click.
+  for (Transform* t = go ? &go->GetTransform() : nullptr; t; t = t->Parent())
+    for (Button* b : t->GetGameObject().GetComponents<Button>())
+      if (b->IsActiveAndEnabled()) return b;
+  return nullptr;
+}
+
+bool EventSystem::PointerPosition(int id, Vector2& out) const {
+  const InputSource* in = Engine::Current().GetSubsystem<InputSource>();
+  if (!in) return false;
+  if (id == kMousePointer) {
+    out = in->MousePosition();
+    return true;
+  }
+  for (const Touch& t : in->Touches())
+    if (t.fingerId == id) {
+      out = t.position;
+      return true;
+    }
+  return false;
+}
+
+GameObject* EventSystem::PointerOverObject(int id) {
+  Vector2 p;
+  if (!PointerPosition(id, p)) return nullptr;
+  return UISystem::Of(Engine::Current()).RaycastTop(p).gameObject.Get();
+}
+
+bool EventSystem::IsPointerOverGameObject(int id) { return PointerOverObject(id) != nullptr; }
+
+void EventSystem::Down(int id, Vector2 p) {
+  Pointer& ptr = pointers_[id];
+  if (Button* old = ptr.pressed.Get()) old->pressedBy_ = std::max(0, old->pressedBy_ - 1);
+  ptr.pressed = ClickHandler(UISystem::Of(Engine::Current()).RaycastTop(p).gameObject.Get());
+  if (Button* b = ptr.pressed.Get()) ++b->pressedBy_;
+}
+
+void EventSystem::Held(int id, Vector2 p) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  Button* b = it->second.pressed.Get();
+  if (!b) return;
+  // The pressed look follows the finger on and off the button.
+  const bool over = ClickHandler(UISystem::Of(Engine::Current()).RaycastTop(p).gameObject.Get()) == b;
+  b->pressedBy_ = over ? 1 : 0;
+}
+
+void EventSystem::Up(int id, Vector2 p, bool canceled) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  Ref<Button> pressed = it->second.pressed;
+  pointers_.erase(it);
+  Button* b = pressed.Get();
+  if (!b) return;
+  b->pressedBy_ = 0;
+  if (canceled || !sendNavigationEvents) return;
+  if (ClickHandler(UISystem::Of(Engine::Current()).RaycastTop(p).gameObject.Get()) == b) b->Press();
+}
+
+void EventSystem::OnInput() {
+  const InputSource* in = Engine::Current().GetSubsystem<InputSource>();
+  if (!in) return;
+  // A copy: click handlers may push input or change the UI.
+  const std::vector<Touch> touches = in->Touches();
+  for (const Touch& t : touches) {
+    switch (t.phase) {
+      case TouchPhase::Began:
+        Down(t.fingerId, t.position);
+        break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        Held(t.fingerId, t.position);
+        break;
+      case TouchPhase::Ended:
+        Up(t.fingerId, t.position, false);
+        break;
+      case TouchPhase::Canceled:
+        Up(t.fingerId, t.position, true);
+        break;
+    }
+  }
+  // Fingers that vanished without an end (the source was reset) release their buttons.
+  for (auto it = pointers_.begin(); it != pointers_.end();) {
+    bool present = false;
+    for (const Touch& t : touches) present = present || t.fingerId == it->first;
+    if (!present) {
+      if (Button* b = it->second.pressed.Get()) b->pressedBy_ = 0;
+      it = pointers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace hr

@@ -1,0 +1,95 @@
+// Layout groups place their active rect children: in a row, in a column, or in a grid of cells.
+// The UI system applies them every layout pass, parents before children.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/math/Math.h"
+
+namespace hr {
+
+class RectTransform;
+
+struct RectOffset {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class LayoutGroup : public Behaviour {
+ public:
+  enum class Alignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+  };
+
+  RectOffset padding;
+  Alignment childAlignment = Alignment::UpperLeft;
+
+  // Places the children now.
+  virtual void SetLayout() = 0;
+
+  void Awake() override;
+  const char* TypeName() const override { return "LayoutGroup"; }
+
+ protected:
+  std::vector<RectTransform*> LayoutChildren() const;
+  RectTransform& Self() const;
+  // Puts a child's top-left corner at (x, y) from the group's top-left, with the given size.
+  static void Place(RectTransform& child, float x, float y, Vector2 size);
+  Vector2 AlignmentFraction() const;
+};
+
+// A row (horizontal) or a column (vertical).
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+ public:
+  float spacing = 0;
+  bool childControlWidth = false;
+  bool childControlHeight = false;
+  bool childForceExpandWidth = true;
+  bool childForceExpandHeight = true;
+  bool reverseArrangement = false;
+
+  void SetLayout() override;
+
+ protected:
+  explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
+
+ private:
+  bool vertical_;
+};
+
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+ public:
+  HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
+  const char* TypeName() const override { return "HorizontalLayoutGroup"; }
+};
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+ public:
+  VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
+  const char* TypeName() const override { return "VerticalLayoutGroup"; }
+};
+
+class GridLayoutGroup : public LayoutGroup {
+ public:
+  enum class Axis { Horizontal, Vertical };
+  enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+
+  Vector2 cellSize{100, 100};
+  Vector2 spacing{0, 0};
+  Axis startAxis = Axis::Horizontal;
+  Constraint constraint = Constraint::Flexible;
+  int constraintCount = 2;
+
+  void SetLayout() override;
+  const char* TypeName() const override { return "GridLayoutGroup"; }
+};
+
+}  // namespace hr

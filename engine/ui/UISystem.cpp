@@ -1,0 +1,223 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+
+namespace hr {
+
+void UISystem::Register(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const auto& e) { return !e.first || e.first.Get() == &canvas; });
+  canvases_.emplace_back(&canvas, nextOrder_++);
+}
+
+void UISystem::Unregister(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const auto& e) { return !e.first || e.first.Get() == &canvas; });
+}
+
+std::vector<Canvas*> UISystem::Canvases() const {
+  std::vector<Canvas*> out;
+  for (const auto& [c, order] : canvases_)
+    if (Canvas* p = c.Get(); p && p->IsActiveAndEnabled()) out.push_back(p);
+  return out;
+}
+
+namespace {
+void ApplyLayoutGroups(Transform& t) {
+  GameObject& go = t.GetGameObject();
+  if (!go.ActiveInHierarchy()) return;
+  for (LayoutGroup* g : go.GetComponents<LayoutGroup>())
+    if (g->IsActiveAndEnabled()) g->SetLayout();
+  for (Transform* c : t.Children()) ApplyLayoutGroups(*c);
+}
+}  // namespace
+
+void UISystem::UpdateLayout() {
+  for (Canvas* c : Canvases()) {
+    if (!c->IsRootCanvas()) continue;
+    c->UpdateRootPlacement();
+    RectTransform& rt = c->GetRectTransform();
+    rt.UpdateLayout();
+    ApplyLayoutGroups(rt);
+  }
+}
+
+void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::vector<Entry>& out) {
+  GameObject& go = t.GetGameObject();
+  if (!go.ActiveInHierarchy() || go.IsBeingDestroyed()) return;
+  bool reset = false;
+  GroupState own;
+  for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
+    if (!g->IsActiveAndEnabled()) continue;
+    own.alpha *= g->Alpha();
+    own.interactable = own.interactable && g->Interactable();
+    own.blocksRaycasts = own.blocksRaycasts && g->BlocksRaycasts();
+    reset = reset || g->IgnoreParentGroups();
+  }
+  if (!reset) {
+    own.alpha *= state.alpha;
+    own.interactable = own.interactable && state.interactable;
+    own.blocksRaycasts = own.blocksRaycasts && state.blocksRaycasts;
+  }
+  state = own;
+  for (GraphicRaycaster* r : go.GetComponents<GraphicRaycaster>()) raycastable = raycastable || r->IsActiveAndEnabled();
+
+  Canvas* nested = nullptr;
+  for (Canvas* c : go.GetComponents<Canvas>())
+    if (c->IsActiveAndEnabled() && c != current.root && c->OverrideSorting()) nested = c;
+  if (nested) {
+    Entry e;
+    e.canvas = nested;
+    e.root = current.root;
+    e.enableOrder = current.enableOrder;
+    for (const auto& [c, order] : canvases_)
+      if (c.Get() == nested) e.enableOrder = order;
+    e.sequence = current.sequence + 1 + out.size();
+    for (Graphic* g : go.GetComponents<Graphic>())
+      if (g->IsActiveAndEnabled()) e.members.push_back({g, state, raycastable});
+    for (Transform* c : t.Children()) Walk(*c, e, state, raycastable, out);
+    out.push_back(std::move(e));
+    return;
+  }
+  for (Graphic* g : go.GetComponents<Graphic>())
+    if (g->IsActiveAndEnabled()) current.members.push_back({g, state, raycastable});
+  for (Transform* c : t.Children()) Walk(*c, current, state, raycastable, out);
+}
+
+std::vector<UISystem::Entry> UISystem::Collect() {
+  std::vector<Entry> out;
+  size_t sequence = 0;
+  for (const auto& [ref, order] : canvases_) {
+    Canvas* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+    Entry root;
+    root.canvas = root.root = c;
+    root.enableOrder = order;
+    root.sequence = sequence;
+    // Groups above a root canvas still count.
+    GroupState above;
+    if (Transform* p = c->GetTransform().Parent()) above = ComputeGroupState(p->GetGameObject());
+    std::vector<Entry> nested;
+    Walk(c->GetTransform(), root, above, false, nested);
+    out.push_back(std::move(root));
+    for (Entry& e : nested) out.push_back(std::move(e));
+    sequence += 1 + nested.size();
+  }
+  auto rank = [](const Entry& e) {
+    return e.root->EffectiveRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay ? 1 : 0;
+  };
+  auto depth = [](const Entry& e) {
+    const Camera* cam = e.root->EventCamera();
+    return cam ? cam->depth : 0.0f;
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const Entry& a, const Entry& b) {
+    if (rank(a) != rank(b)) return rank(a) < rank(b);
+    if (rank(a) == 0 && depth(a) != depth(b)) return depth(a) < depth(b);
+    if (a.canvas->SortingOrder() != b.canvas->SortingOrder())
+      return a.canvas->SortingOrder() < b.canvas->SortingOrder();
+    if (a.enableOrder != b.enableOrder) return a.enableOrder < b.enableOrder;
+    return a.sequence < b.sequence;
+  });
+  return out;
+}
+
+std::vector<CanvasDrawList> UISystem::BuildDrawLists() {
+  std::vector<CanvasDrawList> lists;
+  for (const Entry& e : Collect()) {
+    CanvasDrawList list;
+    list.canvas = e.canvas;
+    list.renderMode = e.root->EffectiveRenderMode();
+    list.camera = e.root->EventCamera();
+    list.sortingOrder = e.canvas->SortingOrder();
+    for (const Member& m : e.members) {
+      Graphic* g = m.graphic;
+      auto* rt = dynamic_cast<RectTransform*>(&g->GetTransform());
+      if (!rt) continue;
+      const Color tint = g->Tint();
+      UIDrawItem item;
+      item.source = g;
+      item.localToWorld = rt->LocalToWorldMatrix();
+      item.rect = rt->GetRect();
+      rt->GetWorldCorners(item.worldCorners);
+      item.color = g->GetColor() * tint;
+      item.color.a *= m.state.alpha;
+      if (m.state.alpha * tint.a <= 0) continue;
+      if (auto* text = dynamic_cast<Text*>(g)) {
+        item.kind = UIDrawItem::Kind::Text;
+        item.glyphs = text->Layout().glyphs;
+        for (TextGlyph& glyph : item.glyphs) {
+          glyph.color = glyph.color * tint;
+          glyph.color.a *= m.state.alpha;
+        }
+        if (item.glyphs.empty()) continue;
+      } else {
+        if (item.color.a <= 0) continue;
+        if (auto* image = dynamic_cast<Image*>(g)) {
+          item.sprite = image->GetSprite();
+          item.cornerRadius = std::min(image->CornerRadius(), 0.5f * std::min(item.rect.width, item.rect.height));
+          item.imageType = image->GetType();
+          item.fillMethod = image->GetFillMethod();
+          item.fillOrigin = image->FillOrigin();
+          item.fillAmount = image->FillAmount();
+          item.fillClockwise = image->FillClockwise();
+          if (item.imageType == Image::Type::Filled && item.fillAmount <= 0) continue;
+        }
+      }
+      list.items.push_back(std::move(item));
+    }
+    lists.push_back(std::move(list));
+  }
+  return lists;
+}
+
+std::vector<UIRaycastResult> UISystem::RaycastAll(Vector2 p) {
+  std::vector<UIRaycastResult> hits;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return hits;
+  std::vector<Entry> entries = Collect();
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    Vector3 origin, dir;
+    if (e->root->EffectiveRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay) {
+      origin = {p.x, p.y, -1.0e4f};
+      dir = {0, 0, 1};
+    } else {
+      Camera* cam = e->root->EventCamera();
+      if (!cam) continue;
+      const Camera::Ray ray = cam->ScreenPointToRay({p.x, p.y, 0});
+      origin = ray.origin;
+      dir = ray.direction;
+    }
+    for (auto m = e->members.rbegin(); m != e->members.rend(); ++m) {
+      Graphic* g = m->graphic;
+      if (!m->raycastable || !m->state.blocksRaycasts || !g->RaycastTarget() || !g->IsActiveAndEnabled()) continue;
+      const Transform& t = g->GetTransform();
+      // Graphics turned away from the viewer take no touches.
+      if (glm::dot(t.TransformDirection({0, 0, 1}), dir) <= 0) continue;
+      const Matrix4x4 inv = t.WorldToLocalMatrix();
+      const Vector3 o = Vector3(inv * Vector4(origin, 1));
+      const Vector3 d = Vector3(inv * Vector4(dir, 0));
+      if (std::abs(d.z) < 1e-9f) continue;
+      const float s = -o.z / d.z;
+      if (s < 0) continue;
+      const Vector3 local = o + d * s;
+      if (!g->IsRaycastLocationValid(Vector2(local))) continue;
+      UIRaycastResult r;
+      r.graphic = g;
+      r.gameObject = &g->GetGameObject();
+      r.localPosition = Vector2(local);
+      r.worldPosition = t.TransformPoint(local);
+      hits.push_back(std::move(r));
+    }
+  }
+  return hits;
+}
+
+UIRaycastResult UISystem::RaycastTop(Vector2 p) {
+  auto all = RaycastAll(p);
+  return all.empty() ? UIRaycastResult{} : all.front();
+}
+
+}  // namespace hr

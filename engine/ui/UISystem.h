@@ -1,0 +1,109 @@
+// The canvases of an engine: their layout each frame, the ordered list of what they draw, and the
+// hit test of screen points against their graphics.
+//
+// Order: overlay canvases above camera and world canvases; within each, camera depth (for camera
+// canvases), then sorting order, then the order the canvases were enabled in; inside a canvas,
+// hierarchy order (parents before children, siblings in order). A nested canvas with override
+// sorting forms its own entry. The last drawn is the first hit.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Color.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+namespace hr {
+
+class Camera;
+
+// What to draw for one graphic. Geometry is in the graphic's local space (relative to its pivot)
+// with localToWorld placing it; for overlay canvases world units are screen pixels.
+struct UIDrawItem {
+  enum class Kind { Rect, Text };
+  Kind kind = Kind::Rect;
+  Ref<Graphic> source;
+  Matrix4x4 localToWorld{1.0f};
+  Rect rect;                // the graphic's rectangle
+  Vector3 worldCorners[4];  // bottom-left, top-left, top-right, bottom-right
+  Color color;              // colour x tint x canvas-group alpha
+  // Rect items.
+  std::shared_ptr<const Sprite> sprite;  // none: a plain (rounded) rectangle
+  float cornerRadius = 0;
+  Image::Type imageType = Image::Type::Simple;
+  Image::FillMethod fillMethod = Image::FillMethod::Horizontal;
+  int fillOrigin = 0;
+  float fillAmount = 1;
+  bool fillClockwise = true;
+  // Text items: glyph colours already carry the group alpha and tint.
+  std::vector<TextGlyph> glyphs;
+};
+
+struct CanvasDrawList {
+  Ref<Canvas> canvas;
+  Canvas::RenderMode renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> camera;  // the camera of camera and world canvases
+  int sortingOrder = 0;
+  std::vector<UIDrawItem> items;
+};
+
+// A graphic under a screen point.
+struct UIRaycastResult {
+  Ref<Graphic> graphic;
+  Ref<GameObject> gameObject;
+  Vector3 worldPosition{0};
+  Vector2 localPosition{0};
+};
+
+class UISystem final : public Subsystem {
+ public:
+  static UISystem& Of(Engine& engine) { return engine.GetOrAddSubsystem<UISystem>(); }
+
+  int Order() const override { return -950; }  // after the input source, before the event system
+  void OnInput() override { UpdateLayout(); }
+  void OnAfterLateUpdate() override { UpdateLayout(); }
+
+  void Register(Canvas& canvas);
+  void Unregister(Canvas& canvas);
+  std::vector<Canvas*> Canvases() const;
+
+  // Places root canvases for the screen and cameras and re-applies every rectangle's layout and the
+  // layout groups. Runs at the start of the frame and after late update; call it after changing
+  // the UI when a result is needed at once.
+  void UpdateLayout();
+
+  // Every canvas's items, in drawing order.
+  std::vector<CanvasDrawList> BuildDrawLists();
+
+  // Raycast-target graphics under a screen point (pixels, origin bottom-left), topmost first.
+  // Graphics under a canvas group that blocks no raycasts are left out, as are canvases without a
+  // GraphicRaycaster.
+  std::vector<UIRaycastResult> RaycastAll(Vector2 screenPoint);
+  // Only the topmost, or none.
+  UIRaycastResult RaycastTop(Vector2 screenPoint);
+
+ private:
+  struct Member {
+    Graphic* graphic;
+    GroupState state;
+    bool raycastable;  // its canvas, or one above it, has a GraphicRaycaster
+  };
+  struct Entry {
+    Canvas* canvas = nullptr;  // the canvas whose sorting applies
+    Canvas* root = nullptr;
+    uint64_t enableOrder = 0;
+    size_t sequence = 0;
+    std::vector<Member> members;  // in drawing order
+  };
+  // The entries in drawing order.
+  std::vector<Entry> Collect();
+  void Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::vector<Entry>& out);
+
+  std::vector<std::pair<Ref<Canvas>, uint64_t>> canvases_;
+  uint64_t nextOrder_ = 1;
+};
+
+}  // namespace hr
