@@ -83,8 +83,10 @@ void Menu::Hide(Callback callback, TransitionRef transition, bool autoBlock) {
     return;
   }
   MenuManager* manager = MenuManager::Instance();
-  TransitionRef t =
-      transition ? transition : transitionOut ? transitionOut : manager ? manager->TransitionOut() : nullptr;
+  TransitionRef t = transition      ? transition
+                    : transitionOut ? transitionOut
+                    : manager       ? manager->TransitionOut()
+                                    : nullptr;
   if (!t) {
     HideImmediately(std::move(callback));
     return;

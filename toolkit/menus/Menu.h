@@ -63,8 +63,7 @@ class Menu : public hr::Behaviour {
   // Called once by the manager when it registers the menu.
   virtual void Initialize();
 
-  void Show(Callback callback = {}, bool closeShownMenus = false, TransitionRef transition = {},
-            bool autoBlock = true);
+  void Show(Callback callback = {}, bool closeShownMenus = false, TransitionRef transition = {}, bool autoBlock = true);
   void ShowImmediately(Callback callback = {}, bool closeShownMenus = false);
   void Hide(Callback callback = {}, TransitionRef transition = {}, bool autoBlock = true);
   void HideImmediately(Callback callback = {});

@@ -34,10 +34,10 @@ struct MenuList {
   hr::Ref<Menu> tutoMenu;
   hr::Ref<Menu> victoryMenu;
 
-#define HR_MENU_LIST_ACCESSOR(Name, field)  \
-  template <class T = Menu>                 \
-  T* Name() const {                         \
-    return dynamic_cast<T*>(field.Get());   \
+#define HR_MENU_LIST_ACCESSOR(Name, field) \
+  template <class T = Menu>                \
+  T* Name() const {                        \
+    return dynamic_cast<T*>(field.Get());  \
   }
   HR_MENU_LIST_ACCESSOR(BallStackMenu, ballStackMenu)
   HR_MENU_LIST_ACCESSOR(CurrencyMenu, currencyMenu)

@@ -157,8 +157,8 @@ hr::Routine MoveAndFade::MoveAndFading(hr::Ref<Body> body, MoveFadeProperties p,
     if (now >= fadeStart) {
       float alpha = p.ToAlpha;
       if (now < fadeStart + p.FadeDuration)
-        alpha = p.FromAlpha +
-                (p.ToAlpha - p.FromAlpha) * std::clamp(Progress(now, fadeStart, p.FadeDuration, p.FadeCurve), 0.0f, 1.0f);
+        alpha = p.FromAlpha + (p.ToAlpha - p.FromAlpha) *
+                                  std::clamp(Progress(now, fadeStart, p.FadeDuration, p.FadeCurve), 0.0f, 1.0f);
       SetAlpha(group, alpha);
     }
     if (now >= moveStart) {
@@ -218,8 +218,8 @@ hr::Routine Pop::Poping(hr::Ref<Body> body, PopProperties p, OnEnd onEnd) {
     if (now >= fadeStart) {
       float alpha = p.ToAlpha;
       if (now < fadeStart + p.FadeDuration)
-        alpha = p.FromAlpha +
-                (p.ToAlpha - p.FromAlpha) * std::clamp(Progress(now, fadeStart, p.FadeDuration, p.FadeCurve), 0.0f, 1.0f);
+        alpha = p.FromAlpha + (p.ToAlpha - p.FromAlpha) *
+                                  std::clamp(Progress(now, fadeStart, p.FadeDuration, p.FadeCurve), 0.0f, 1.0f);
       SetAlpha(group, alpha);
     }
     if (now >= scaleStart) {

@@ -20,9 +20,7 @@ class RectTransform : public hr::Transform {
   hr::Vector2 pivot{0.5f};
   hr::Vector2 offsetMin{0};
   hr::Vector2 parentSize{1080, 1920};
-  hr::Vector2 Size() const {
-    return sizeDelta + (anchorMax - anchorMin) * parentSize;
-  }
+  hr::Vector2 Size() const { return sizeDelta + (anchorMax - anchorMin) * parentSize; }
 };
 class CanvasGroup : public hr::Component {
  public:
