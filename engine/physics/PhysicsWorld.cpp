@@ -595,14 +595,17 @@ struct PhysicsWorld::Impl {
 
   void Cast(RayQuery& q) {
     SyncOncePerFrame();
+    // The broadphase bounds test is strict; a little slack keeps surfaces exactly at the end of the
+    // ray, or grazed by it, as candidates. The exact shape test decides.
+    constexpr float kSlack = 1e-3f;
     const btVector3 from = ToBt(q.origin);
-    const btVector3 to = ToBt(q.origin + q.dir * q.maxDistance);
+    const btVector3 to = ToBt(q.origin + q.dir * (q.maxDistance + kSlack));
     for (int i = 0; i < 3; ++i) {
       q.m_rayDirectionInverse[i] = q.dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / q.dir[i];
       q.m_signs[i] = q.m_rayDirectionInverse[i] < 0.0;
     }
-    q.m_lambda_max = q.maxDistance;
-    broadphase.rayTest(from, to, q);
+    q.m_lambda_max = q.maxDistance + kSlack;
+    broadphase.rayTest(from, to, q, btVector3(-kSlack, -kSlack, -kSlack), btVector3(kSlack, kSlack, kSlack));
   }
 };
 

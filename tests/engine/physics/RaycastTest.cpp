@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/PhysicsTestUtil.h"
+
+namespace hr::test {
+namespace {
+
+using RaycastTest = PhysicsTest;
+
+struct MaskCase {
+  const char* name;
+  uint32_t mask;
+  QueryTriggerInteraction triggers;
+  const char* expected;  // nullptr: no hit
+};
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+
+class RaycastMaskTest : public PhysicsTest, public ::testing::WithParamInterface<MaskCase> {};
+
+// Along +z: a trigger on layer 3 at z 2, a box on layer 1 at z 4, a box on layer 2 at z 6.
+TEST_P(RaycastMaskTest, LayerMaskAndTriggerChoiceFilterHits) {
+  const MaskCase& c = GetParam();
+  Box("Trigger3", {0, 0, 2}, {1, 1, 1}, 3, true);
+  Box("Near1", {0, 0, 4}, {1, 1, 1}, 1);
+  Box("Far2", {0, 0, 6}, {1, 1, 1}, 2);
+  RaycastHit hit;
+  const bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, c.mask, c.triggers);
+  if (!c.expected) {
+    EXPECT_FALSE(got);
+    EXPECT_FALSE(hit.collider);
+    return;
+  }
+  ASSERT_TRUE(got);
+  EXPECT_EQ(hit.collider->GetGameObject().Name(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RaycastMaskTest,
+    ::testing::Values(MaskCase{"all", kAllLayers, QueryTriggerInteraction::UseGlobal, "Trigger3"},
+                      MaskCase{"all_ignore_triggers", kAllLayers, QueryTriggerInteraction::Ignore, "Near1"},
+                      MaskCase{"layer2_only", 1u << 2, QueryTriggerInteraction::Collide, "Far2"},
+                      MaskCase{"layers1and2", (1u << 1) | (1u << 2), QueryTriggerInteraction::Collide, "Near1"},
+                      MaskCase{"empty_mask", 0, QueryTriggerInteraction::Collide, nullptr},
+                      MaskCase{"unused_layer", 1u << 31, QueryTriggerInteraction::Collide, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RaycastTest, GlobalTriggerSettingAndMaxDistance) {
+  Box("Trigger", {0, 0, 2}, {1, 1, 1}, 0, true);
+  Box("Wall", {0, 0, 4}, {1, 1, 1});
+  Physics::SetQueriesHitTriggers(false);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));  // direction need not be unit length
+  EXPECT_EQ(hit.collider->GetGameObject().Name(), "Wall");
+  EXPECT_FLOAT_EQ(hit.distance, 3.5f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 3.49f));
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 3.5f));
+}
+
+TEST_F(RaycastTest, RaycastAllIsSortedAndSkipsTheColliderAroundTheOrigin) {
+  Box("Around", {0, 0, 0}, {2, 2, 2});
+  Box("B", {0, 0, 6}, {1, 1, 1});
+  Box("A", {0, 0, 3}, {1, 1, 1});
+  GameObject& s = GameObject::Create("S");
+  s.GetTransform().SetPosition({0, 0, 9});
+  s.AddComponent<SphereCollider>(SphereColliderSettings{.radius = 1});
+  const auto hits = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 50);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].collider->GetGameObject().Name(), "A");
+  EXPECT_EQ(hits[1].collider->GetGameObject().Name(), "B");
+  EXPECT_EQ(hits[2].collider->GetGameObject().Name(), "S");
+  EXPECT_FLOAT_EQ(hits[2].distance, 8.0f);
+}
+
+TEST_F(RaycastTest, DegenerateRaysHitNothingAndNonFiniteOnesAreLogged) {
+  Box("Wall", {0, 0, 2}, {1, 1, 1});
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));  // a zero-length first segment of an arc
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 0.0f));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, -1.0f));
+  EXPECT_EQ(log.Count(LogType::Error), 0);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, std::nanf(""), 1}));
+  EXPECT_TRUE(log.Contains(LogType::Error, "Physics.Raycast"));
+  EXPECT_TRUE(Physics::RaycastAll({std::numeric_limits<float>::infinity(), 0, 0}, {0, 0, 1}).empty());
+}
+
+// Each shape hit head-on and at an angle: the point lies on the surface and the normal is the
+// surface's outward normal there.
+TEST_F(RaycastTest, PointAndNormalOnEachShape) {
+  GameObject& box = Box("Box", {0, 0, 5}, {2, 2, 2});
+  box.GetTransform().SetRotation(Quat::Euler(0, 45, 0));
+  GameObject& sphere = GameObject::Create("Sphere");
+  sphere.GetTransform().SetPosition({10, 0, 5});
+  sphere.AddComponent<SphereCollider>(SphereColliderSettings{.radius = 1});
+  GameObject& capsule = GameObject::Create("Capsule");
+  capsule.GetTransform().SetPosition({20, 0, 5});
+  capsule.AddComponent<CapsuleCollider>(CapsuleColliderSettings{.radius = 0.5f, .height = 3});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));  // onto the box's vertical edge
+  EXPECT_NEAR(hit.point.z, 5 - std::sqrt(2.0f), 1e-4f);
+  ASSERT_TRUE(Physics::Raycast({10, 0.5f, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.point.z, 5 - std::sqrt(0.75f), 1e-4f);
+  EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-5f);
+  EXPECT_NEAR(hit.normal.y, 0.5f, 1e-4f);
+  ASSERT_TRUE(Physics::Raycast({20, 5, 5}, {0, -1, 0}, hit));  // onto the top cap
+  EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+  ASSERT_TRUE(Physics::Raycast({20, 0.7f, 0}, {0, 0, 1}, hit));  // onto the side
+  EXPECT_NEAR(hit.point.z, 4.5f, 1e-4f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);
+}
+
+// Segments of an aiming arc that start just in front of a face must stop at that face: Bullet's own
+// ray test treats such a start as touching and misses.
+TEST_F(RaycastTest, SegmentStartingJustInFrontOfAFaceStopsAtIt) {
+  Box("Wall", {0, 0, 5}, {2, 2, 2});  // face at z = 4
+  for (float gap : {0.0f, 0.005f, 0.01f, 0.02f}) {
+    SCOPED_TRACE(gap);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.3f, 0.2f, 4 - gap}, {0, 0, 1}, hit, 0.5f));
+    EXPECT_NEAR(hit.point.z, 4.0f, 1e-5f);
+    EXPECT_NEAR(hit.distance, gap, 1e-5f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-6f);
+    // An oblique segment too.
+    const Vector3 dir = glm::normalize(Vector3(0.3f, -0.2f, 1));
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 4 - gap), dir, hit, 0.5f));
+    EXPECT_NEAR(hit.point.z, 4.0f, 1e-5f);
+  }
+  // Starting inside it, the wall is behind: the next segment does not stop there.
+  EXPECT_FALSE(Physics::Raycast({0, 0, 4.01f}, {0, 0, 1}, 0.5f));
+}
+
+// A 150-segment parabola, like the aiming arc: the polyline stops on the first box it meets, with
+// the hit point on that box's face and its normal, for many launch speeds (some segments end or
+// start within millimetres of the face).
+TEST_F(RaycastTest, ParabolaOfShortSegmentsStopsAtTheFirstBox) {
+  Box("Wall", {0, 2, 8}, {4, 4, 1});  // front face z = 7.5, top y = 4
+  Box("Far", {0, 2, 14}, {4, 8, 1});  // behind the wall
+  Box("Ground", {0, -0.5f, 10}, {20, 1, 40}, 10);
+  const float g = 9.81f, angle = 50 * Mathf::Deg2Rad, dt = 0.01f;
+  int checked = 0;
+  for (float speed = 7.0f; speed < 12.0f; speed += 0.0173f) {
+    const Vector3 v0(0, std::sin(angle) * speed, std::cos(angle) * speed);
+    Vector3 prev(0, 1, 0);
+    RaycastHit hit;
+    bool met = false;
+    float tHit = 0;
+    for (int i = 1; i < 150 && !met; ++i) {
+      const float t = i * dt;
+      const Vector3 p = Vector3(0, 1, 0) + v0 * t + Vector3(0, -0.5f * g * t * t, 0);
+      const Vector3 seg = p - prev;
+      met = Physics::Raycast(prev, seg, hit, glm::length(seg), ~(1u << 10));
+      tHit = t;
+      prev = p;
+    }
+    SCOPED_TRACE(speed);
+    // Where the exact parabola reaches the wall's face plane.
+    const float tFace = 7.5f / v0.z;
+    const float yFace = 1 + v0.y * tFace - 0.5f * g * tFace * tFace;
+    if (yFace < 4.0f && yFace > 0.0f) {
+      ASSERT_TRUE(met);
+      ASSERT_EQ(hit.collider->GetGameObject().Name(), "Wall");
+      EXPECT_NEAR(hit.point.z, 7.5f, 1e-4f);
+      EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);
+      EXPECT_NEAR(hit.point.y, yFace, 0.01f);  // the chord is within a centimetre of the curve
+      EXPECT_LE(tHit, tFace + dt);
+      ++checked;
+    } else if (met && hit.collider->GetGameObject().Name() == "Wall") {
+      EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);  // over the front edge, onto the top
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+TEST_F(RaycastTest, QueriesSeeObjectsMovedSinceTheLastStep) {
+  GameObject& wall = Box("Wall", {0, 0, 5}, {1, 1, 1});
+  Fixed();
+  wall.GetTransform().SetPosition({0, 0, 3});
+  Physics::SyncTransforms();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_FLOAT_EQ(hit.distance, 2.5f);
+}
+
+// ClosestPoint is exact (no rounded box corners): faces, edges, corners, inside, rotated, scaled.
+TEST_F(RaycastTest, ClosestPointOnColliders) {
+  GameObject& box = Box("Box", {1, 2, 3}, {2, 4, 6});
+  auto& c = *box.GetComponent<BoxCollider>();
+  struct Case {
+    Vector3 p, expected;
+  } cases[] = {
+      {{1, 2, 10}, {1, 2, 6}},             // face
+      {{5, 7, 3}, {2, 4, 3}},              // edge
+      {{5, 7, 20}, {2, 4, 6}},             // corner
+      {{1.5f, 2.5f, 4}, {1.5f, 2.5f, 4}},  // inside: the point itself
+  };
+  for (const auto& k : cases) {
+    const Vector3 q = Physics::ClosestPoint(k.p, c);
+    EXPECT_NEAR(glm::distance(q, k.expected), 0.0f, 1e-5f) << k.p.x << "," << k.p.y << "," << k.p.z;
+  }
+  box.GetTransform().SetRotation(Quat::Euler(0, 90, 0));  // x and z swap
+  box.GetTransform().SetLocalScale({2, 1, 1});
+  const Vector3 q = c.ClosestPoint({1, 2, 20});
+  EXPECT_NEAR(q.z, 3 + 2.0f, 1e-4f);  // half size x 1, scaled 2, now along z
+
+  GameObject& cap = GameObject::Create("Capsule");
+  cap.AddComponent<CapsuleCollider>(CapsuleColliderSettings{.radius = 1, .height = 4, .direction = 0});
+  const Vector3 onCap = cap.GetComponent<CapsuleCollider>()->ClosestPoint({10, 0, 0});
+  EXPECT_NEAR(onCap.x, 2.0f, 1e-5f);
+  const Vector3 onSide = cap.GetComponent<CapsuleCollider>()->ClosestPoint({0.5f, 5, 0});
+  EXPECT_NEAR(glm::distance(onSide, Vector3(0.5f, 1, 0)), 0.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace hr::test
