@@ -65,7 +65,7 @@ class MenuTest : public hr::test::EngineTest {
     menu.showAtInit = s.showAtInit;
     hr::GameObject& bodyGo = hr::GameObject::Create("Body");
     auto& rect = bodyGo.ReplaceTransform<RectTransform>();
-    rect.sizeDelta = {200, 100};
+    rect.SetSizeDelta({200, 100});
     bodyGo.GetTransform().SetParent(&go.GetTransform(), false);
     Body& body = bodyGo.AddComponent<Body>();
     body.rectTransform = &rect;
