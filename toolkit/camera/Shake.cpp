@@ -85,9 +85,12 @@ bool Shake::IsDone() const { return !loop && Progress() >= 1.0f; }
 
 hr::Vector3 Shake::Amplitude(hr::Vector3 extent, float p) const {
   switch (smooth) {
-    case SmoothTypes::Constant: return extent;
-    case SmoothTypes::EaseIn: return SlerpVector(hr::Vector3(0), extent, p);
-    case SmoothTypes::EaseOut: return SlerpVector(extent, hr::Vector3(0), p);
+    case SmoothTypes::Constant:
+      return extent;
+    case SmoothTypes::EaseIn:
+      return SlerpVector(hr::Vector3(0), extent, p);
+    case SmoothTypes::EaseOut:
+      return SlerpVector(extent, hr::Vector3(0), p);
     case SmoothTypes::EaseInOut:
       return p < 0.5f ? SlerpVector(hr::Vector3(0), extent, p) : SlerpVector(extent, hr::Vector3(0), p);
   }
@@ -97,8 +100,8 @@ hr::Vector3 Shake::Amplitude(hr::Vector3 extent, float p) const {
 hr::Vector3 Shake::Noise(hr::Vector3 s, hr::Vector3 a) const {
   hr::Vector3 out;
   for (int i = 0; i < 3; ++i) {
-    out[i] = noise == NoiseTypes::Perlin ? a[i] * 2.0f * (hr::Mathf::PerlinNoise(s[i], s[i]) - 0.5f)
-                                         : a[i] * std::sin(s[i]);
+    out[i] =
+        noise == NoiseTypes::Perlin ? a[i] * 2.0f * (hr::Mathf::PerlinNoise(s[i], s[i]) - 0.5f) : a[i] * std::sin(s[i]);
   }
   return out;
 }

@@ -1,0 +1,87 @@
+#include "toolkit/camera/ManagedCamera.h"
+
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "toolkit/camera/CameraManager.h"
+
+namespace CorvaneTools::CameraManager {
+
+namespace {
+constexpr float kNoMax = std::numeric_limits<float>::infinity();
+CameraManager* Manager() { return CameraManager::Instance(); }
+}  // namespace
+
+void ManagedCamera::Awake() {
+  Reset();
+  if (CameraManager* m = Manager()) m->AddManagedCamera(this);
+  if (stayActivate) {
+    Activate(true);
+  } else {
+    Deactivate();
+  }
+  if (auto* v = VirtualCameraBase()) Vcam::SetPriority(*v, -1);
+  if (setCurrentAtAwake) Transition();
+}
+
+void ManagedCamera::OnDestroy() {
+  if (CameraManager::HasInstance()) CameraManager::Instance()->RemoveManagedCamera(this);
+}
+
+void ManagedCamera::Reset() {
+  if (!virtualCameraBase) virtualCameraBase = GetComponent<::CorvaneTools::CameraManager::VirtualCameraBase>();
+}
+
+void ManagedCamera::Activate(bool awake) {
+  if (!activate || awake) {
+    OnActivate();
+    GetGameObject().SetActive(true);
+  }
+  activate = true;
+}
+
+void ManagedCamera::Deactivate() {
+  if (activate) {
+    OnDeactivate();
+    if (!stayActivate) GetGameObject().SetActive(false);
+  }
+  activate = false;
+}
+
+void ManagedCamera::Transition(Callback cb) {
+  CameraManager* m = Manager();
+  if (!m) return;
+  m->Transition(this, defaultTransition ? defaultTransition : m->DefaultTransition(), std::move(cb));
+}
+void ManagedCamera::Transition(const TransitionPtr& t, Callback cb) {
+  if (CameraManager* m = Manager()) m->Transition(this, t, std::move(cb));
+}
+void ManagedCamera::Transition(float d, Callback cb) {
+  if (CameraManager* m = Manager()) m->Transition(this, d, std::move(cb));
+}
+void ManagedCamera::Transition(float d, BlendStyle s, Callback cb) {
+  if (CameraManager* m = Manager()) m->Transition(this, d, s, std::move(cb));
+}
+void ManagedCamera::Transition(float d, const hr::AnimationCurve& c, Callback cb) {
+  if (CameraManager* m = Manager()) m->Transition(this, d, c, std::move(cb));
+}
+void ManagedCamera::TransitionBySpeed(float sp, Callback cb) {
+  if (CameraManager* m = Manager()) m->TransitionBySpeed(this, sp, kNoMax, std::move(cb));
+}
+void ManagedCamera::TransitionBySpeed(float sp, float max, Callback cb) {
+  if (CameraManager* m = Manager()) m->TransitionBySpeed(this, sp, max, std::move(cb));
+}
+void ManagedCamera::TransitionBySpeed(float sp, BlendStyle s, Callback cb) {
+  if (CameraManager* m = Manager()) m->TransitionBySpeed(this, sp, kNoMax, s, std::move(cb));
+}
+void ManagedCamera::TransitionBySpeed(float sp, float max, BlendStyle s, Callback cb) {
+  if (CameraManager* m = Manager()) m->TransitionBySpeed(this, sp, max, s, std::move(cb));
+}
+void ManagedCamera::TransitionBySpeed(float sp, const hr::AnimationCurve& c, Callback cb) {
+  if (CameraManager* m = Manager()) m->TransitionBySpeed(this, sp, kNoMax, c, std::move(cb));
+}
+void ManagedCamera::TransitionBySpeed(float sp, float max, const hr::AnimationCurve& c, Callback cb) {
+  if (CameraManager* m = Manager()) m->TransitionBySpeed(this, sp, max, c, std::move(cb));
+}
+
+}  // namespace CorvaneTools::CameraManager
