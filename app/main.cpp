@@ -6,6 +6,8 @@
 #include <iostream>
 #include <thread>
 
+#include "app/DemoScene.h"
+#include "app/Display.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -19,11 +21,15 @@ int main(int argc, char** argv) {
   int frames = -1;
   std::string dataDir;
   uint64_t seed = 0;
+  std::string sceneName;
+  std::string screenshot;
   cli.add_flag("--headless", headless, "Run without a window");
   cli.add_flag("--realtime", realtime, "Headless: step with the real clock instead of a fixed 1/60 s");
   cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", dataDir, "Folder for the user record and preferences");
   cli.add_option("--seed", seed, "Seed of the random generator");
+  cli.add_option("--scene", sceneName, "Load this scene instead of Main (e.g. demo)");
+  cli.add_option("--screenshot", screenshot, "Write the last frame (--frames N) as a PNG");
   CLI11_PARSE(cli, argc, argv);
 
   const char* display = std::getenv("DISPLAY");
@@ -45,7 +51,13 @@ int main(int argc, char** argv) {
   hr::Engine engine(settings);
   // The start-up registrations run before the first scene loads.
   GameStartup::Boot(engine);
-  engine.Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
+  hr::Backend& backend = hr::app::OpenDisplay(engine, headless, screenshot);
+  hr::app::RegisterDemoScene(engine.Scenes());
+  if (sceneName.empty())
+    engine.Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
+  else
+    engine.Scenes().LoadSceneAsync(sceneName, hr::LoadSceneMode::Single);
+  if (!screenshot.empty() && frames < 0) frames = 600;
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -55,12 +67,17 @@ int main(int argc, char** argv) {
       const auto now = Clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
-      if (!headless) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      if (!headless && !backend.CanRender()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    if (!screenshot.empty() && frame == frames - 1) backend.CaptureNextFrame(screenshot);
     engine.Step(dt);
   }
   engine.SendApplicationQuit();
   hr::Prefs::Save();
   hr::Log::Infof("hooprun: stopped after {} frames", engine.GetTimeState().frameCount);
+  if (!screenshot.empty() && !std::filesystem::exists(screenshot)) {
+    std::cerr << "hooprun: the screenshot " << screenshot << " was not written\n";
+    return 1;
+  }
   return 0;
 }

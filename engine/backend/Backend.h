@@ -1,0 +1,71 @@
+// The backend contract: a window (or none), the event pump and drawing. A backend is an engine
+// Subsystem: OnInput pumps the platform's events, OnRender draws the frame. Two implementations:
+// "sdl_gl" (SDL2 window + OpenGL 3.3 core / GLES 3.0) and "headless" (no window; every call is
+// neutral and says so in the log when it cannot do what was asked).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Math.h"
+#include "engine/render/RenderFrame.h"
+
+namespace hr {
+
+struct BackendSettings {
+  int width = 540;  // window size in points (portrait by default)
+  int height = 960;
+  std::string title = "Hoop Run";
+  // No visible window: draw into an offscreen surface (for captures). With SDL_VIDEODRIVER=offscreen
+  // this needs no display server.
+  bool hidden = false;
+  bool vsync = true;
+  // Prefer a GLES 3.0 context over desktop GL 3.3 core (the phone path, on desktop for testing).
+  bool preferGles = false;
+};
+
+// An RGBA8 image, top row first.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  bool Empty() const { return rgba.empty(); }
+};
+
+class Backend : public Subsystem {
+ public:
+  // Before the input source, so events pumped this frame are read this frame.
+  int Order() const override { return -2000; }
+
+  virtual const char* Name() const = 0;
+  // Opens the window and graphics; false (logged with the reason) when it cannot.
+  virtual bool Open(const BackendSettings& settings) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  // Whether frames can be drawn at all.
+  virtual bool CanRender() const = 0;
+
+  // Builds and draws the current state now and reads it back; an empty image when not available.
+  virtual Image Capture() = 0;
+  // Capture() written as PNG; false (logged) on failure.
+  virtual bool SaveScreenshot(const std::filesystem::path& path) = 0;
+  // The next OnRender also writes its frame to path.
+  void CaptureNextFrame(std::filesystem::path path) { capturePath_ = std::move(path); }
+
+  // Drawn every frame in OnRender when true (a window); headless captures draw only when asked.
+  bool renderEveryFrame = true;
+
+  const FrameStats& LastFrameStats() const { return lastStats_; }
+  // Draw calls issued for the last frame drawn (counted at the GL calls).
+  int LastDrawCalls() const { return lastDrawCalls_; }
+
+ protected:
+  std::filesystem::path capturePath_;
+  FrameStats lastStats_;
+  int lastDrawCalls_ = 0;
+};
+
+}  // namespace hr

@@ -1,0 +1,614 @@
+#include "engine/backend/sdl_gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
+
+namespace hr::gl {
+
+namespace {
+
+// Shader bodies stay inside GLSL ES 3.00 so a GLES 3.0 context runs them unchanged; only the
+// version line and precision statements differ.
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform mat4 uShadowVP;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vShadow;
+out vec3 vWorld;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = transpose(inverse(mat3(m))) * aNormal;
+  vColor = iColor;
+  vShadow = uShadowVP * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vShadow;
+in vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform float uUnlit;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform highp sampler2DShadow uShadowMap;
+out vec4 oColor;
+float Visibility(vec3 n) {
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
+  float bias = 0.0008 + 0.002 * slope;
+  float texel = 1.0 / 2048.0;
+  float s = 0.0;
+  for (int x = -1; x <= 1; x += 2)
+    for (int y = -1; y <= 1; y += 2)
+      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel * 0.8, p.z - bias));
+  return s * 0.25;
+}
+void main() {
+  vec3 base = vColor.rgb;
+  vec3 col = base;
+  if (uUnlit < 0.5) {
+    vec3 n = normalize(vNormal);
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    float vis = uShadowOn > 0.5 ? Visibility(n) : 1.0;
+    float lit = ndl * mix(1.0 - uShadowStrength, 1.0, vis);
+    col = base * (uAmbient + uLightColor * lit);
+  }
+  float d = distance(vWorld, uCamPos);
+  col = mix(col, uFogColor, smoothstep(uFogRange.x, uFogRange.y, d));
+  oColor = vec4(col, vColor.a);
+}
+)";
+
+const char* kShadowVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+uniform mat4 uShadowVP;
+void main() { gl_Position = uShadowVP * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFs = R"(
+out vec4 oColor;
+void main() { oColor = vec4(1.0); }
+)";
+
+const char* kSkyVs = R"(
+out float vY;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vY = p.y;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in float vY;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec4 oColor;
+void main() { oColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, clamp(vY, 0.0, 1.0))), 1.0); }
+)";
+
+const char* kDynamicVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec4 vUv;
+void main() {
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kDynamicFs = R"(
+in vec4 vColor;
+in vec4 vUv;
+out vec4 oColor;
+void main() {
+  float a;
+  if (vUv.w > 0.5) {
+    float d = length(vUv.xy);
+    a = 1.0 - smoothstep(0.55, 1.0, d);
+  } else {
+    float edge = 1.0 - smoothstep(0.6, 1.0, abs(vUv.y));
+    float f = abs(fract(vUv.x) - 0.5) * 2.0;
+    float w = max(fwidth(vUv.x) * 2.0, 0.02);
+    float stripe = mix(0.3, 1.0, smoothstep(0.5 - w, 0.5 + w, f));
+    a = edge * mix(1.0, stripe, vUv.z);
+  }
+  a *= vColor.a;
+  if (a <= 0.002) discard;
+  oColor = vec4(vColor.rgb, a);
+}
+)";
+
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aFill;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vFill;
+void main() {
+  vLocal = aLocal;
+  vColor = aColor;
+  vShape = aShape;
+  vFill = aFill;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vFill;
+uniform sampler2D uAtlas;
+out vec4 oColor;
+void main() {
+  float a;
+  if (vShape.w > 0.5) {
+    float d = texture(uAtlas, vLocal).r;
+    float w = clamp(fwidth(d) * 0.7, 0.004, 0.25);
+    a = smoothstep(0.5 - w, 0.5 + w, d);
+  } else {
+    vec2 half_ = vShape.xy;
+    float r = vShape.z;
+    vec2 q = abs(vLocal) - (half_ - vec2(r));
+    float dist = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
+    a = clamp(0.5 - dist, 0.0, 1.0);
+    int method = int(vFill.y + 0.5);
+    float amount = vFill.x;
+    if (method == 1 && (vLocal.x + half_.x) / (2.0 * half_.x) > amount) discard;
+    if (method == 2 && (vLocal.y + half_.y) / (2.0 * half_.y) > amount) discard;
+    if (method == 3) {
+      float ang = atan(vLocal.x, vLocal.y);  // 0 at the top, clockwise
+      if (ang < 0.0) ang += 6.2831853;
+      if (ang / 6.2831853 > amount) discard;
+    }
+  }
+  a *= vColor.a;
+  if (a <= 0.002) discard;
+  oColor = vec4(vColor.rgb, a);
+}
+)";
+
+GLuint Compile(GLenum type, const std::string& src, const char* name) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Errorf("GlRenderer: the {} shader '{}' failed to compile: {}",
+                type == GL_VERTEX_SHADER ? "vertex" : "fragment", name, log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+constexpr GLsizei kInstanceStride = sizeof(float) * 20;
+
+}  // namespace
+
+GLint GlRenderer::Program::U(const char* name) {
+  auto it = uniforms.find(name);
+  if (it != uniforms.end()) return it->second;
+  const GLint loc = glGetUniformLocation(id, name);
+  uniforms.emplace(name, loc);
+  return loc;
+}
+
+bool GlRenderer::Build(Program& p, const char* vs, const char* fs, const char* name) {
+  GLuint v = Compile(GL_VERTEX_SHADER, header_ + vs, name);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, header_ + fs, name);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    Log::Errorf("GlRenderer: the shader program '{}' failed to link: {}", name, log);
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  if (!ready_) return;
+  for (auto& [id, mb] : meshes_) {
+    glDeleteVertexArrays(1, &mb.vao);
+    glDeleteBuffers(1, &mb.vbo);
+    glDeleteBuffers(1, &mb.ebo);
+  }
+  for (GLuint* b : {&instanceVbo_, &dynamicVbo_, &dynamicEbo_, &uiVbo_, &uiEbo_}) glDeleteBuffers(1, b);
+  for (GLuint* a : {&dynamicVao_, &uiVao_, &emptyVao_}) glDeleteVertexArrays(1, a);
+  for (GLuint* t : {&shadowTex_, &atlasTex_, &whiteTex_}) glDeleteTextures(1, t);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  for (Program* p : {&lit_, &sky_, &dynamic_, &ui_, &shadow_}) glDeleteProgram(p->id);
+}
+
+bool GlRenderer::Init(bool gles) {
+  header_ = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+                 : "#version 330 core\n";
+  if (!Build(lit_, kLitVs, kLitFs, "lit") || !Build(sky_, kSkyVs, kSkyFs, "sky") ||
+      !Build(dynamic_, kDynamicVs, kDynamicFs, "dynamic") || !Build(ui_, kUiVs, kUiFs, "ui") ||
+      !Build(shadow_, kShadowVs, kShadowFs, "shadow"))
+    return false;
+
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &emptyVao_);
+
+  glGenVertexArrays(1, &dynamicVao_);
+  glGenBuffers(1, &dynamicVbo_);
+  glGenBuffers(1, &dynamicEbo_);
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicEbo_);
+  const GLsizei ds = sizeof(DynamicVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ds, reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ds, reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ds, reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
+
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiEbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo_);
+  const GLsizei us = sizeof(UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, local)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, shape)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, fill)));
+  glBindVertexArray(0);
+
+  // A one-texel atlas until fonts are loaded, so the sampler always has something bound.
+  glGenTextures(1, &whiteTex_);
+  glBindTexture(GL_TEXTURE_2D, whiteTex_);
+  const uint8_t white = 255;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  EnsureShadowMap();
+  ready_ = true;
+  return true;
+}
+
+void GlRenderer::EnsureShadowMap() {
+  if (shadowTex_) return;
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("GlRenderer: the shadow framebuffer is incomplete; shadows are off");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::EnsureAtlas() {
+  const FontAtlas& atlas = FontAtlas::Shared();
+  if (!atlas.IsLoaded() || atlas.Version() == atlasVersion_) return;
+  if (!atlasTex_) glGenTextures(1, &atlasTex_);
+  glBindTexture(GL_TEXTURE_2D, atlasTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas.Pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlasVersion_ = atlas.Version();
+}
+
+GlRenderer::MeshBuffers& GlRenderer::BuffersFor(const Mesh& mesh) {
+  MeshBuffers& mb = meshes_[mesh.Id()];
+  if (mb.vao && mb.version == mesh.Version()) return mb;
+  if (!mb.vao) {
+    glGenVertexArrays(1, &mb.vao);
+    glGenBuffers(1, &mb.vbo);
+    glGenBuffers(1, &mb.ebo);
+  }
+  glBindVertexArray(mb.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mb.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(MeshVertex)),
+               mesh.Vertices().data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mb.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
+               mesh.Indices().data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  for (GLuint a = 2; a <= 6; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  mb.count = static_cast<GLsizei>(mesh.Indices().size());
+  mb.version = mesh.Version();
+  return mb;
+}
+
+void GlRenderer::BindInstances(MeshBuffers& mb, size_t first) {
+  glBindVertexArray(mb.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const size_t base = first * static_cast<size_t>(kInstanceStride);
+  for (GLuint k = 0; k < 4; ++k)
+    glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + k * 16));
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 64));
+}
+
+int GlRenderer::Draw(const RenderFrame& frame) {
+  drawCalls_ = 0;
+  if (!ready_) return 0;
+  EnsureAtlas();
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, frame.width, frame.height);
+  if (frame.passes.empty()) {
+    // Nothing to look through: the sky colour, so an empty scene is not mistaken for a hang.
+    glBindVertexArray(emptyVao_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_.id);
+    glUniform3f(sky_.U("uTop"), frame.light.skyTop.r, frame.light.skyTop.g, frame.light.skyTop.b);
+    glUniform3f(sky_.U("uBottom"), frame.light.skyBottom.r, frame.light.skyBottom.g, frame.light.skyBottom.b);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+  }
+  for (const CameraPass& pass : frame.passes) DrawPass(frame, pass);
+  DrawUi(frame);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  return drawCalls_;
+}
+
+void GlRenderer::DrawShadows(const CameraPass& pass) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(shadow_.id);
+  glUniformMatrix4fv(shadow_.U("uShadowVP"), 1, GL_FALSE, &pass.shadowViewProjection[0][0]);
+  size_t first = 0;
+  for (const MeshBatch& b : pass.batches) {
+    const size_t n = b.instances.size();
+    if (n && b.castShadows && !b.transparent) {
+      MeshBuffers& mb = BuffersFor(*b.mesh);
+      BindInstances(mb, first);
+      glDrawElementsInstanced(GL_TRIANGLES, mb.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+      ++drawCalls_;
+    }
+    first += n;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
+  // All instances of the pass in one upload; batches draw from their offset.
+  instanceScratch_.clear();
+  for (const MeshBatch& b : pass.batches) {
+    for (const MeshInstance& i : b.instances) {
+      const float* m = &i.model[0][0];
+      instanceScratch_.insert(instanceScratch_.end(), m, m + 16);
+      instanceScratch_.insert(instanceScratch_.end(), {i.color.r, i.color.g, i.color.b, i.color.a});
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch_.size() * sizeof(float)),
+               instanceScratch_.empty() ? nullptr : instanceScratch_.data(), GL_STREAM_DRAW);
+
+  bool anyCaster = false;
+  for (const MeshBatch& b : pass.batches) anyCaster |= !b.instances.empty() && b.castShadows && !b.transparent;
+  const bool shadows = pass.shadows && anyCaster && shadowFbo_;
+  if (shadows) DrawShadows(pass);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
+  GLbitfield clear = 0;
+  if (pass.clearColor) {
+    glClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
+    clear |= GL_COLOR_BUFFER_BIT;
+  }
+  if (pass.clearDepth) {
+    glDepthMask(GL_TRUE);
+    clear |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (clear) glClear(clear);
+  glDisable(GL_SCISSOR_TEST);
+
+  const LightData& L = frame.light;
+  if (pass.drawSky) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_.id);
+    glUniform3f(sky_.U("uTop"), L.skyTop.r, L.skyTop.g, L.skyTop.b);
+    glUniform3f(sky_.U("uBottom"), L.skyBottom.r, L.skyBottom.g, L.skyBottom.b);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+  }
+
+  const Matrix4x4 viewProj = pass.projection * pass.view;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glUseProgram(lit_.id);
+  glUniformMatrix4fv(lit_.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+  glUniformMatrix4fv(lit_.U("uShadowVP"), 1, GL_FALSE, &pass.shadowViewProjection[0][0]);
+  glUniform3f(lit_.U("uLightDir"), L.direction.x, L.direction.y, L.direction.z);
+  glUniform3f(lit_.U("uLightColor"), L.color.r * L.intensity, L.color.g * L.intensity, L.color.b * L.intensity);
+  glUniform3f(lit_.U("uAmbient"), L.ambient.r, L.ambient.g, L.ambient.b);
+  glUniform1f(lit_.U("uShadowOn"), shadows ? 1.0f : 0.0f);
+  glUniform1f(lit_.U("uShadowStrength"), L.shadowStrength);
+  glUniform3f(lit_.U("uCamPos"), pass.position.x, pass.position.y, pass.position.z);
+  glUniform3f(lit_.U("uFogColor"), L.skyBottom.r, L.skyBottom.g, L.skyBottom.b);
+  glUniform2f(lit_.U("uFogRange"), L.fogStart, std::max(L.fogEnd, L.fogStart + 0.01f));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glUniform1i(lit_.U("uShadowMap"), 0);
+
+  size_t first = 0;
+  for (int transparentPass = 0; transparentPass < 2; ++transparentPass) {
+    if (transparentPass) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    first = 0;
+    for (const MeshBatch& b : pass.batches) {
+      const size_t n = b.instances.size();
+      if (n && b.transparent == (transparentPass == 1)) {
+        MeshBuffers& mb = BuffersFor(*b.mesh);
+        BindInstances(mb, first);
+        glUniform1f(lit_.U("uUnlit"), b.shader == ShaderKind::Lit ? 0.0f : 1.0f);
+        glDrawElementsInstanced(GL_TRIANGLES, mb.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+        ++drawCalls_;
+      }
+      first += n;
+    }
+  }
+  DrawDynamic(pass);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawDynamic(const CameraPass& pass) {
+  if (pass.dynamicIndices.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_DEPTH_TEST);
+  glUseProgram(dynamic_.id);
+  const Matrix4x4 viewProj = pass.projection * pass.view;
+  glUniformMatrix4fv(dynamic_.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.dynamicVertices.size() * sizeof(DynamicVertex)),
+               pass.dynamicVertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.dynamicIndices.size() * sizeof(uint32_t)),
+               pass.dynamicIndices.data(), GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pass.dynamicIndices.size()), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+}
+
+void GlRenderer::DrawUi(const RenderFrame& frame) {
+  if (frame.ui.Empty()) return;
+  glViewport(0, 0, frame.width, frame.height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui_.id);
+  glUniform2f(ui_.U("uScreen"), static_cast<float>(frame.width), static_cast<float>(frame.height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTex_ ? atlasTex_ : whiteTex_);
+  glUniform1i(ui_.U("uAtlas"), 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.ui.Vertices().size() * sizeof(UiVertex)),
+               frame.ui.Vertices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.ui.Indices().size() * sizeof(uint32_t)),
+               frame.ui.Indices().data(), GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(frame.ui.Indices().size()), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+  rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  std::vector<uint8_t> raw(rgba.size());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rgba.data() + static_cast<size_t>(height - 1 - y) * row, raw.data() + static_cast<size_t>(y) * row,
+                row);
+  // The window is opaque; blended alpha left in the buffer is not part of the picture.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+}  // namespace hr::gl
