@@ -1,0 +1,143 @@
+#include "engine/ui/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "tests/engine/ui/UiTestUtil.h"
+
+namespace hr {
+namespace {
+
+class CanvasTest : public test::UiTest {
+ protected:
+  Camera& MakeCamera() {
+    GameObject& go = GameObject::Create("Camera");
+    Camera& cam = go.AddComponent<Camera>();
+    cam.fieldOfView = 60;
+    return cam;
+  }
+  size_t HitsAt(Vector2 screen) { return UISystem::Of(*engine).RaycastAll(screen).size(); }
+};
+
+TEST_F(CanvasTest, ScreenCameraCanvasFillsTheViewAndTakesTouchesThroughTheCamera) {
+  Camera& cam = MakeCamera();
+  cam.GetTransform().SetPosition({3, 1, -5});
+  Canvas& canvas = MakeCanvas("Canvas");
+  canvas.SetRenderMode(Canvas::RenderMode::ScreenSpaceCamera);
+  canvas.SetWorldCamera(&cam);
+  canvas.SetPlaneDistance(10);
+  MakeImage(canvas.GetTransform(), "Image", {0, 0}, {200, 200});
+  UISystem::Of(*engine).UpdateLayout();
+
+  const Vector3 pos = canvas.GetTransform().Position();
+  EXPECT_NEAR(pos.z, 5, 1e-4f);
+  // The canvas spans the camera's view: its corners project onto the screen's corners.
+  Vector3 corners[4];
+  canvas.GetRectTransform().GetWorldCorners(corners);
+  const Vector3 topRight = cam.WorldToScreenPoint(corners[2]);
+  EXPECT_NEAR(topRight.x, 1080, 0.5f);
+  EXPECT_NEAR(topRight.y, 1920, 0.5f);
+  EXPECT_EQ(HitsAt({540 + 90, 960}), 1u);
+  EXPECT_EQ(HitsAt({540 + 110, 960}), 0u);
+
+  // Without a camera a screen-camera canvas behaves as an overlay.
+  canvas.SetWorldCamera(nullptr);
+  UISystem::Of(*engine).UpdateLayout();
+  EXPECT_EQ(canvas.EffectiveRenderMode(), Canvas::RenderMode::ScreenSpaceOverlay);
+  EXPECT_EQ(HitsAt({540 + 90, 960}), 1u);
+}
+
+TEST_F(CanvasTest, WorldCanvasIsHitWhereItAppearsOnScreen) {
+  Camera& cam = MakeCamera();
+  Canvas& canvas = MakeCanvas("World");
+  canvas.SetRenderMode(Canvas::RenderMode::WorldSpace);
+  canvas.SetWorldCamera(&cam);
+  RectTransform& rt = canvas.GetRectTransform();
+  rt.SetSizeDelta({200, 200});
+  rt.SetLocalScale(Vector3(0.01f));  // 2 x 2 world units
+  rt.SetPosition({0, 0, 10});
+  Image& image = MakeImage(rt, "Image", {0, 0}, {0, 0});
+  image.GetRectTransform().SetAnchorMin({0, 0});
+  image.GetRectTransform().SetAnchorMax({1, 1});
+  // At 10 units with a 60 degree view, 960 px are 10 tan 30 units: 1 unit is about 166 px.
+  EXPECT_EQ(HitsAt({540 + 150, 960}), 1u);
+  EXPECT_EQ(HitsAt({540 + 200, 960}), 0u);
+  // Turned away from the camera it takes no touches.
+  rt.SetRotation(Quat::Euler(0, 180, 0));
+  EXPECT_EQ(HitsAt({540, 960}), 0u);
+  // Overlay canvases are above it whatever their order.
+  rt.SetRotation(Quat::identity);
+  canvas.SetSortingOrder(100);
+  Canvas& overlay = MakeCanvas("Overlay", -100);
+  Image& top = MakeImage(overlay.GetTransform(), "Top", {0, 0}, {50, 50});
+  EXPECT_EQ(UISystem::Of(*engine).RaycastTop({540, 960}).graphic.Get(), &top);
+}
+
+TEST_F(CanvasTest, DrawOrderFollowsHierarchyAndNestedOverrideSorting) {
+  Canvas& root = MakeCanvas("Root", 0);
+  Image& a = MakeImage(root.GetTransform(), "A", {0, 0}, {100, 100});
+  Image& a1 = MakeImage(a.GetTransform(), "A1", {0, 0}, {50, 50});
+  RectTransform& popup = MakeRect(root.GetTransform(), "Popup", {0, 0}, {300, 300});
+  Canvas& nested = popup.GetGameObject().AddComponent<Canvas>();
+  nested.SetOverrideSorting(true);
+  nested.SetSortingOrder(7);
+  Image& p = popup.GetGameObject().AddComponent<Image>();
+  Image& b = MakeImage(root.GetTransform(), "B", {0, 0}, {100, 100});
+  Canvas& other = MakeCanvas("Other", 3);
+  Image& o = MakeImage(other.GetTransform(), "O", {0, 0}, {100, 100});
+
+  const auto lists = UISystem::Of(*engine).BuildDrawLists();
+  std::vector<Graphic*> order;
+  for (const auto& l : lists)
+    for (const auto& item : l.items) order.push_back(item.source.Get());
+  const std::vector<Graphic*> expected{&a, &a1, &b, &o, &p};
+  EXPECT_EQ(order, expected);
+  // The nested canvas sorted above both is what a touch finds first; without override sorting it
+  // is drawn and hit in its parent's order, under Other.
+  EXPECT_EQ(UISystem::Of(*engine).RaycastTop({540, 960}).graphic.Get(), &p);
+  nested.SetOverrideSorting(false);
+  EXPECT_EQ(UISystem::Of(*engine).RaycastTop({540, 960}).graphic.Get(), &o);
+  // Hidden objects are neither drawn nor hit.
+  other.GetGameObject().SetActive(false);
+  a.GetGameObject().SetActive(false);
+  order.clear();
+  for (const auto& l : UISystem::Of(*engine).BuildDrawLists())
+    for (const auto& item : l.items) order.push_back(item.source.Get());
+  EXPECT_EQ(order, (std::vector<Graphic*>{&p, &b}));
+}
+
+TEST_F(CanvasTest, ImageFillAndBadValuesAreKeptInRange) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  Image& image = MakeImage(canvas.GetTransform(), "Bar", {0, 0}, {400, 40});
+  image.SetType(Image::Type::Filled);
+  image.SetFillMethod(Image::FillMethod::Horizontal);
+  struct Case {
+    float set, expect;
+  };
+  for (const Case c : {Case{0.3f, 0.3f}, Case{1.7f, 1}, Case{-2, 0}, Case{std::nanf(""), 0}}) {
+    image.SetFillAmount(c.set);
+    EXPECT_FLOAT_EQ(image.FillAmount(), c.expect) << c.set;
+  }
+  image.SetFillAmount(0.5f);
+  image.SetCornerRadius(100);
+  auto lists = UISystem::Of(*engine).BuildDrawLists();
+  ASSERT_EQ(lists[0].items.size(), 1u);
+  EXPECT_FLOAT_EQ(lists[0].items[0].fillAmount, 0.5f);
+  EXPECT_FLOAT_EQ(lists[0].items[0].cornerRadius, 20);  // half the short side
+  EXPECT_EQ(lists[0].items[0].worldCorners[0], Vector3(540 - 200, 960 - 20, 0));
+  image.SetFillAmount(0);
+  EXPECT_TRUE(UISystem::Of(*engine).BuildDrawLists()[0].items.empty());
+
+  canvas.SetPlaneDistance(-1);
+  canvas.SetScaleFactor(0);
+  canvas.SetRenderMode(static_cast<Canvas::RenderMode>(9));
+  EXPECT_FLOAT_EQ(canvas.PlaneDistance(), 100);
+  EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1);
+  EXPECT_EQ(canvas.GetRenderMode(), Canvas::RenderMode::ScreenSpaceOverlay);
+  EXPECT_EQ(log.Count(LogType::Error), 3);
+  EXPECT_TRUE(log.Contains("render mode 9 is not 0, 1 or 2"));
+}
+
+}  // namespace
+}  // namespace hr
