@@ -41,7 +41,9 @@ void TimeMachine::ResetStatics() {
   OnFixedUpdate.Clear();
 }
 
+// A stray second component (see Install) stays inert, so the clock never advances twice a frame.
 void TimeMachine::Update() {
+  if (instance_.Get() != this) return;
   time_ += hr::Time::UnscaledDeltaTime();
   deltaTime_ = hr::Time::DeltaTime() * timeScale_;
   unscaledDeltaTime_ = hr::Time::UnscaledDeltaTime();
@@ -49,11 +51,13 @@ void TimeMachine::Update() {
 }
 
 void TimeMachine::FixedUpdate() {
+  if (instance_.Get() != this) return;
   fixedDeltaTime_ = hr::Time::FixedDeltaTime() * timeScale_;
   if (enabled_) OnFixedUpdate.Invoke(fixedDeltaTime_);
 }
 
 void TimeMachine::LateUpdate() {
+  if (instance_.Get() != this) return;
   if (enabled_) OnLateUpdate.Invoke(deltaTime_);
 }
 
@@ -61,7 +65,7 @@ hr::Routine TimeMachine::Loop30fps() {
   constexpr float kStep = 1.0f / 30.0f;
   bool first = true;
   double lastTick = time_;
-  for (;;) {
+  while (instance_.Get() == this) {
     const float elapsed = first ? kStep : static_cast<float>(time_ - lastTick);
     first = false;
     lastTick = time_;
