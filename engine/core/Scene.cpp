@@ -136,6 +136,10 @@ Scene& SceneManager::CreateScene(std::string name) {
 
 bool SceneManager::BuildContent(Scene& scene, std::string& error) {
   if (provider_) return provider_(scene, error);
+  return RunBuilder(scene, error);
+}
+
+bool SceneManager::RunBuilder(Scene& scene, std::string& error) {
   auto it = builders_.find(scene.Name());
   if (it == builders_.end()) return true;  // an empty scene
   bool ok = SafeCall("scene builder", [&] { it->second(scene); });

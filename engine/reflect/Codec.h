@@ -1,0 +1,341 @@
+// How each value type is described, written to JSON, read from JSON and copied while cloning.
+// One template covers every field type; records go through the registry.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+#include "engine/reflect/EventList.h"
+#include "engine/reflect/Types.h"
+
+namespace hr::reflect {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class E, size_t N>
+struct IsStdArray<std::array<E, N>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsGlmVec : std::false_type {};
+template <glm::length_t L, class E, glm::qualifier Q>
+struct IsGlmVec<glm::vec<L, E, Q>> : std::true_type {};
+
+template <class T>
+struct RefTarget;
+template <class T>
+struct RefTarget<Ref<T>> {
+  using type = T;
+};
+
+// True when copying a value may need references remapped.
+template <class T>
+constexpr bool NeedsRemap() {
+  if constexpr (IsRef<T>::value || std::is_same_v<T, EventList>)
+    return true;
+  else if constexpr (IsVector<T>::value || IsStdArray<T>::value)
+    return NeedsRemap<typename T::value_type>();
+  else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+                     IsGlmVec<T>::value || std::is_same_v<T, Quaternion> || std::is_same_v<T, Color> ||
+                     std::is_same_v<T, Rect> || std::is_same_v<T, AnimationCurve>)
+    return false;
+  else
+    return true;  // a record: its fields may hold references
+}
+
+// Non-template helpers (Codec.cpp).
+bool ReadFloat(const Json& in, double lo, double hi, double& out, ReadContext& ctx);
+bool ReadInteger(const Json& in, long double lo, long double hi, int64_t& out, uint64_t& uout, bool isUnsigned,
+                 ReadContext& ctx);
+bool ReadFloatArray(const Json& in, float* out, int n, const char* const* names, const char* what, ReadContext& ctx);
+bool ReadIntArray(const Json& in, int* out, int n, const char* what, ReadContext& ctx);
+bool ReadQuaternion(const Json& in, Quaternion& out, ReadContext& ctx);
+bool ReadColor(const Json& in, Color& out, ReadContext& ctx);
+bool ReadCurve(const Json& in, AnimationCurve& out, ReadContext& ctx);
+void WriteCurve(const AnimationCurve& c, Json& out);
+bool ReadEnum(const Json& in, const EnumInfo* info, long double lo, long double hi, int64_t& out, ReadContext& ctx);
+bool ReadEventList(const Json& in, EventList& out, ReadContext& ctx);
+void WriteEventList(const EventList& e, Json& out, WriteContext& ctx);
+bool ReadRecord(std::type_index t, const char* cppName, void* obj, const Json& in, ReadContext& ctx);
+void WriteRecord(std::type_index t, const void* obj, Json& out, WriteContext& ctx);
+void CopyRecord(std::type_index t, void* dst, const void* src, CloneContext& ctx);
+std::string TypeNameOf(std::type_index t);
+// Finds what a reference value points at; true with o null for "none".
+bool ReadObjectRef(const Json& in, Object*& o, ReadContext& ctx);
+// Why an object cannot go in a reference field of the named type.
+void RefTypeError(const Object& o, std::type_index expected, ReadContext& ctx);
+
+template <class T>
+struct Codec {
+  static const TypeDesc& Desc() {
+    static const TypeDesc d = Make();
+    return d;
+  }
+
+  static TypeDesc Make() {
+    if constexpr (std::is_same_v<T, bool>) {
+      return {Kind::Bool, "bool", typeid(T)};
+    } else if constexpr (std::is_enum_v<T>) {
+      TypeDesc d{Kind::Enum, TypeNameOf(typeid(T)), typeid(T)};
+      d.enumInfo = [] { return Registry::Instance().FindEnum(typeid(T)); };
+      return d;
+    } else if constexpr (std::is_integral_v<T>) {
+      return {Kind::Int, std::is_same_v<T, int> ? "int" : TypeNameOf(typeid(T)), typeid(T)};
+    } else if constexpr (std::is_floating_point_v<T>) {
+      return {Kind::Float, std::is_same_v<T, float> ? "float" : "double", typeid(T)};
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      return {Kind::String, "string", typeid(T)};
+    } else if constexpr (IsGlmVec<T>::value) {
+      constexpr int n = T::length();
+      const bool isFloat = std::is_same_v<typename T::value_type, float>;
+      TypeDesc d{isFloat ? Kind::Vector : Kind::IntVector, (isFloat ? "Vector" : "VectorInt") + std::to_string(n),
+                 typeid(T)};
+      d.size = static_cast<size_t>(n);
+      return d;
+    } else if constexpr (std::is_same_v<T, Quaternion>) {
+      return {Kind::Quaternion, "Quaternion", typeid(T)};
+    } else if constexpr (std::is_same_v<T, Color>) {
+      return {Kind::Color, "Color", typeid(T)};
+    } else if constexpr (std::is_same_v<T, Rect>) {
+      return {Kind::Rect, "Rect", typeid(T)};
+    } else if constexpr (std::is_same_v<T, AnimationCurve>) {
+      return {Kind::Curve, "AnimationCurve", typeid(T)};
+    } else if constexpr (std::is_same_v<T, EventList>) {
+      return {Kind::EventList, "EventList", typeid(T)};
+    } else if constexpr (IsVector<T>::value) {
+      using E = typename T::value_type;
+      TypeDesc d{Kind::List, "List<" + Codec<E>::Desc().name + ">", typeid(T)};
+      d.element = &Codec<E>::Desc();
+      return d;
+    } else if constexpr (IsStdArray<T>::value) {
+      using E = typename T::value_type;
+      TypeDesc d{Kind::Array, Codec<E>::Desc().name + "[" + std::to_string(std::tuple_size_v<T>) + "]", typeid(T)};
+      d.element = &Codec<E>::Desc();
+      d.size = std::tuple_size_v<T>;
+      return d;
+    } else if constexpr (IsRef<T>::value) {
+      using U = typename RefTarget<T>::type;
+      TypeDesc d{Kind::ObjectRef, "Ref<" + TypeNameOf(typeid(U)) + ">", typeid(T)};
+      d.target = typeid(U);
+      return d;
+    } else {
+      static_assert(std::is_class_v<T> && std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>,
+                    "a field type must be a value type, a registered record, a list or a Ref");
+      TypeDesc d{Kind::Record, TypeNameOf(typeid(T)), typeid(T)};
+      d.target = typeid(T);
+      return d;
+    }
+  }
+
+  static void Write(const T& v, Json& out, WriteContext& ctx) {
+    if constexpr (std::is_same_v<T, bool>) {
+      out = v;
+    } else if constexpr (std::is_enum_v<T>) {
+      out = static_cast<int64_t>(v);
+    } else if constexpr (std::is_integral_v<T>) {
+      out = v;
+    } else if constexpr (std::is_same_v<T, float>) {
+      out = FloatToJson(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      out = DoubleToJson(static_cast<double>(v));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      out = v;
+    } else if constexpr (IsGlmVec<T>::value) {
+      out = Json::array();
+      for (int i = 0; i < T::length(); ++i) {
+        if constexpr (std::is_same_v<typename T::value_type, float>)
+          out.push_back(FloatToJson(v[i]));
+        else
+          out.push_back(v[i]);
+      }
+    } else if constexpr (std::is_same_v<T, Quaternion>) {
+      out = Json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.z), FloatToJson(v.w)});
+    } else if constexpr (std::is_same_v<T, Color>) {
+      out = Json::array({FloatToJson(v.r), FloatToJson(v.g), FloatToJson(v.b), FloatToJson(v.a)});
+    } else if constexpr (std::is_same_v<T, Rect>) {
+      out = Json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.width), FloatToJson(v.height)});
+    } else if constexpr (std::is_same_v<T, AnimationCurve>) {
+      WriteCurve(v, out);
+    } else if constexpr (std::is_same_v<T, EventList>) {
+      WriteEventList(v, out, ctx);
+    } else if constexpr (IsVector<T>::value || IsStdArray<T>::value) {
+      out = Json::array();
+      for (const auto& e : v) {
+        Json j;
+        Codec<typename T::value_type>::Write(e, j, ctx);
+        out.push_back(std::move(j));
+      }
+    } else if constexpr (IsRef<T>::value) {
+      if (Object* o = v.Get())
+        out = ctx.WriteRef(*o);
+      else
+        out = nullptr;
+    } else {
+      WriteRecord(typeid(T), &v, out, ctx);
+    }
+  }
+
+  static bool Read(T& v, const Json& in, ReadContext& ctx) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!in.is_boolean()) {
+        ctx.Error("expected true or false, got " + Describe(in));
+        return false;
+      }
+      v = in.get<bool>();
+      return true;
+    } else if constexpr (std::is_enum_v<T>) {
+      using U = std::underlying_type_t<T>;
+      int64_t out = 0;
+      if (!ReadEnum(in, Registry::Instance().FindEnum(typeid(T)),
+                    static_cast<long double>(std::numeric_limits<U>::min()),
+                    static_cast<long double>(std::numeric_limits<U>::max()), out, ctx))
+        return false;
+      v = static_cast<T>(out);
+      return true;
+    } else if constexpr (std::is_integral_v<T>) {
+      int64_t s = 0;
+      uint64_t u = 0;
+      if (!ReadInteger(in, static_cast<long double>(std::numeric_limits<T>::min()),
+                       static_cast<long double>(std::numeric_limits<T>::max()), s, u, std::is_unsigned_v<T>, ctx))
+        return false;
+      v = std::is_unsigned_v<T> ? static_cast<T>(u) : static_cast<T>(s);
+      return true;
+    } else if constexpr (std::is_floating_point_v<T>) {
+      double d = 0;
+      if (!ReadFloat(in, -static_cast<double>(std::numeric_limits<T>::max()),
+                     static_cast<double>(std::numeric_limits<T>::max()), d, ctx))
+        return false;
+      v = static_cast<T>(d);
+      return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      if (!in.is_string()) {
+        ctx.Error("expected a string, got " + Describe(in));
+        return false;
+      }
+      v = in.get<std::string>();
+      return true;
+    } else if constexpr (IsGlmVec<T>::value) {
+      constexpr int n = T::length();
+      static const char* const names[4] = {"x", "y", "z", "w"};
+      if constexpr (std::is_same_v<typename T::value_type, float>) {
+        float tmp[4] = {};
+        if (!ReadFloatArray(in, tmp, n, names, "a vector", ctx)) return false;
+        for (int i = 0; i < n; ++i) v[i] = tmp[i];
+      } else {
+        int tmp[4] = {};
+        if (!ReadIntArray(in, tmp, n, "an integer vector", ctx)) return false;
+        for (int i = 0; i < n; ++i) v[i] = tmp[i];
+      }
+      return true;
+    } else if constexpr (std::is_same_v<T, Quaternion>) {
+      return ReadQuaternion(in, v, ctx);
+    } else if constexpr (std::is_same_v<T, Color>) {
+      return ReadColor(in, v, ctx);
+    } else if constexpr (std::is_same_v<T, Rect>) {
+      static const char* const names[4] = {"x", "y", "width", "height"};
+      float tmp[4] = {};
+      if (!ReadFloatArray(in, tmp, 4, names, "a rect", ctx)) return false;
+      v = Rect{tmp[0], tmp[1], tmp[2], tmp[3]};
+      return true;
+    } else if constexpr (std::is_same_v<T, AnimationCurve>) {
+      return ReadCurve(in, v, ctx);
+    } else if constexpr (std::is_same_v<T, EventList>) {
+      return ReadEventList(in, v, ctx);
+    } else if constexpr (IsVector<T>::value) {
+      using E = typename T::value_type;
+      if (!in.is_array()) {
+        ctx.Error("expected a list, got " + Describe(in));
+        return false;
+      }
+      T out;
+      out.reserve(in.size());
+      bool ok = true;
+      for (size_t i = 0; i < in.size(); ++i) {
+        ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        E e{};
+        ok = Codec<E>::Read(e, in[i], ctx) && ok;
+        out.push_back(std::move(e));
+      }
+      if (ok) v = std::move(out);
+      return ok;
+    } else if constexpr (IsStdArray<T>::value) {
+      using E = typename T::value_type;
+      constexpr size_t n = std::tuple_size_v<T>;
+      if (!in.is_array() || in.size() != n) {
+        ctx.Error("expected a list of " + std::to_string(n) + " values, got " + Describe(in));
+        return false;
+      }
+      T out{};
+      bool ok = true;
+      for (size_t i = 0; i < n; ++i) {
+        ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        ok = Codec<E>::Read(out[i], in[i], ctx) && ok;
+      }
+      if (ok) v = std::move(out);
+      return ok;
+    } else if constexpr (IsRef<T>::value) {
+      using U = typename RefTarget<T>::type;
+      Object* o = nullptr;
+      if (!ReadObjectRef(in, o, ctx)) return false;
+      if (!o) {
+        v.Reset();
+        return true;
+      }
+      U* p = dynamic_cast<U*>(o);
+      if constexpr (std::is_base_of_v<Component, U>) {
+        // A game object given for a component field stands for its component of that type.
+        if (!p)
+          if (auto* go = dynamic_cast<GameObject*>(o)) p = go->template GetComponent<U>();
+      } else if constexpr (std::is_same_v<U, GameObject>) {
+        if (!p)
+          if (auto* c = dynamic_cast<Component*>(o)) p = &c->GetGameObject();
+      }
+      if (!p) {
+        RefTypeError(*o, typeid(U), ctx);
+        return false;
+      }
+      v = Ref<U>(p);
+      return true;
+    } else {
+      return ReadRecord(typeid(T), typeid(T).name(), &v, in, ctx);
+    }
+  }
+
+  static void Copy(T& dst, const T& src, CloneContext& ctx) {
+    if constexpr (!NeedsRemap<T>()) {
+      dst = src;
+    } else if constexpr (IsRef<T>::value) {
+      using U = typename RefTarget<T>::type;
+      Object* o = ctx.Remap(src.Get());
+      dst = Ref<U>(o ? dynamic_cast<U*>(o) : nullptr);
+      if (o && !dst) dst = src;
+    } else if constexpr (std::is_same_v<T, EventList>) {
+      dst = src;
+      for (auto& call : dst.calls) call.target = Ref<Object>(ctx.Remap(call.target.Get()));
+    } else if constexpr (IsVector<T>::value) {
+      dst.resize(src.size());
+      for (size_t i = 0; i < src.size(); ++i) Codec<typename T::value_type>::Copy(dst[i], src[i], ctx);
+    } else if constexpr (IsStdArray<T>::value) {
+      for (size_t i = 0; i < src.size(); ++i) Codec<typename T::value_type>::Copy(dst[i], src[i], ctx);
+    } else {
+      dst = src;  // state the registry does not list travels too
+      CopyRecord(typeid(T), &dst, &src, ctx);
+    }
+  }
+};
+
+}  // namespace hr::reflect

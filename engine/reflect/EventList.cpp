@@ -1,0 +1,43 @@
+#include "engine/reflect/EventList.h"
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+
+namespace hr {
+
+namespace {
+uint64_t g_nextListener = 0;
+}
+
+uint64_t EventList::AddListener(std::function<void()> fn) {
+  if (!fn) return 0;
+  listeners_.emplace_back(++g_nextListener, std::move(fn));
+  return g_nextListener;
+}
+
+void EventList::RemoveListener(uint64_t token) {
+  for (size_t i = listeners_.size(); i-- > 0;)
+    if (listeners_[i].first == token) {
+      listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+void EventList::Invoke() const {
+  // Snapshots: a call may change the list it came from.
+  const auto calls = this->calls;
+  const auto listeners = listeners_;
+  for (const PersistentCall& c : calls) {
+    Object* target = c.target.Get();
+    if (!target) continue;
+    SafeCall("event list", [&] {
+      std::vector<Json> args;
+      if (!c.argument.is_null()) args.push_back(c.argument);
+      reflect::Invoke(*target, c.method, args);
+    });
+  }
+  for (const auto& [token, fn] : listeners) SafeCall("event list listener", [&] { fn(); });
+}
+
+}  // namespace hr
