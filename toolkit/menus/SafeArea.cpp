@@ -1,0 +1,77 @@
+#include "toolkit/menus/SafeArea.h"
+
+#include <algorithm>
+
+#include "engine/platform/Screen.h"
+
+namespace CorvaneTools::Menus::Utils {
+
+hr::Event<>& SafeArea::OnSafeAreaChanged() {
+  static hr::Event<> event;
+  return event;
+}
+
+void SafeArea::ResetStatics() {
+  safeAreas.clear();
+  adsHeight = 0;
+  OnSafeAreaChanged().Clear();
+}
+
+void SafeArea::AdsHeightChanged(float _adsHeight) {
+  adsHeight = _adsHeight;
+  for (SafeArea* s : safeAreas) s->updateRectThisFrame = true;
+}
+
+void SafeArea::OnEnable() {
+  if (std::find(safeAreas.begin(), safeAreas.end(), this) == safeAreas.end()) safeAreas.push_back(this);
+  updateRectThisFrame = true;
+}
+
+void SafeArea::OnDisable() { std::erase(safeAreas, this); }
+
+hr::Rect SafeArea::RelativeSafeArea(hr::Vector2 p) const {
+  hr::Rect s = hr::Screen::SafeArea();
+  if (usingAdsHeight) {
+    s.height -= adsHeight;
+    s.y += adsHeight;
+  }
+  const float w = static_cast<float>(hr::Screen::Width());
+  const float h = static_cast<float>(hr::Screen::Height());
+  return {p.x * s.x / w, p.y * s.y / h, p.x * s.width / w, p.y * s.height / h};
+}
+
+void SafeArea::UpdateRect() {
+  if (destroyed) return;
+  if (!rectTransform) rectTransform = dynamic_cast<RectTransform*>(&GetTransform());
+  if (!rectTransformParent && GetTransform().Parent())
+    rectTransformParent = dynamic_cast<RectTransform*>(GetTransform().Parent());
+  RectTransform* rect = rectTransform.Get();
+  RectTransform* parent = rectTransformParent.Get();
+  if (!rect || !parent) return;
+  const hr::Vector2 p = parent->GetRect().size();
+  const hr::Rect r = RelativeSafeArea(p);
+  // Both corners, so the rectangle covers exactly r whatever its pivot.
+  rect->SetOffsetMin({r.x, r.y});
+  rect->SetOffsetMax(hr::Vector2(r.x + r.width, r.y + r.height) - p);
+  lastParentSize_ = p;
+}
+
+bool SafeArea::DimensionsChanged() {
+  const hr::Vector2 screen(static_cast<float>(hr::Screen::Width()), static_cast<float>(hr::Screen::Height()));
+  const hr::Rect safe = hr::Screen::SafeArea();
+  bool changed = screen != lastScreen_ || !(safe == lastScreenSafe_);
+  lastScreen_ = screen;
+  lastScreenSafe_ = safe;
+  if (RectTransform* parent = rectTransformParent.Get()) changed |= parent->GetRect().size() != lastParentSize_;
+  return changed;
+}
+
+void SafeArea::LateUpdate() {
+  if (DimensionsChanged()) updateRectThisFrame = true;
+  if (!updateRectThisFrame) return;
+  updateRectThisFrame = false;
+  UpdateRect();
+  OnSafeAreaChanged().Invoke();
+}
+
+}  // namespace CorvaneTools::Menus::Utils

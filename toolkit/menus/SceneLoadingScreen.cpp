@@ -1,0 +1,79 @@
+#include "toolkit/menus/SceneLoadingScreen.h"
+
+#include "engine/core/Time.h"
+
+namespace CorvaneTools::Menus {
+
+void SceneLoadingScreen::Awake() {
+  if (ImageFader* f = transitionFader.Get()) f->Initialise();
+  if (CanvasFader* f = loadingScreenFader.Get()) f->Initialise();
+}
+
+void SceneLoadingScreen::SetOwnAlpha(float alpha) {
+  if (CanvasGroup* group = GetComponent<CanvasGroup>()) ui::SetAlpha(*group, alpha);
+}
+
+void SceneLoadingScreen::Show() { SetOwnAlpha(1); }
+void SceneLoadingScreen::Hide() { SetOwnAlpha(0); }
+
+// Runs the fader's routine on this screen, remembered in slot, and waits for it.
+hr::Routine SceneLoadingScreen::RunFade(hr::Coroutine& slot, hr::Routine fade) {
+  slot = StartCoroutine(std::move(fade));
+  co_await slot;
+}
+
+hr::Routine SceneLoadingScreen::FadeInScreen(std::function<void()> atEnd) {
+  hr::Ref<SceneLoadingScreen> self(this);
+  StopCoroutine(transitionCoroutine);
+  State = LoadingState::In;
+  if (ImageFader* f = transitionFader.Get()) co_await RunFade(transitionCoroutine, f->A_FadeIn(inDuration));
+  if (!self) co_return;
+  if (atEnd) atEnd();
+}
+
+hr::Routine SceneLoadingScreen::FadeOutScreen() {
+  StopCoroutine(transitionCoroutine);
+  State = LoadingState::Out;
+  if (ImageFader* f = transitionFader.Get()) co_await RunFade(transitionCoroutine, f->A_FadeOut(outDuration));
+}
+
+hr::Routine SceneLoadingScreen::ShowLoading() {
+  StopCoroutine(loadingScreenCoroutine);
+  State = LoadingState::Loading;
+  if (CanvasFader* f = loadingScreenFader.Get()) co_await RunFade(loadingScreenCoroutine, f->A_FadeIn(0.5f));
+}
+
+hr::Routine SceneLoadingScreen::HideLoading() {
+  StopCoroutine(loadingScreenCoroutine);
+  State = LoadingState::None;
+  if (CanvasFader* f = loadingScreenFader.Get()) co_await RunFade(loadingScreenCoroutine, f->A_FadeOut(0.5f));
+}
+
+void SceneLoadingScreen::UpdateProgress(float progress, bool smooth) {
+  Image* bar = progressBar.Get();
+  if (!bar) return;
+  float shown = progress;
+  if (smooth) {
+    shown = hr::Mathf::SmoothDamp(_smoothProgress, progress, _progressVelocity, progressBarSmoothing,
+                                  hr::Time::DeltaTime());
+    _smoothProgress = shown;
+  }
+  ui::SetFillAmount(*bar, shown);
+}
+
+void SplashScreen::EnableSplashScreen(bool value) {
+  if (hr::GameObject* go = splash.Get()) go->SetActive(value);
+}
+
+hr::Coroutine SplashScreen::ShowSplashScreenAndDo(std::function<void()> atEnd) {
+  return StartCoroutine(ShowSplashScreenAndDoCoroutine(std::move(atEnd)));
+}
+
+hr::Routine SplashScreen::ShowSplashScreenAndDoCoroutine(std::function<void()> atEnd) {
+  EnableSplashScreen(true);
+  co_await hr::WaitForSeconds{splashDuration};
+  EnableSplashScreen(false);
+  if (atEnd) atEnd();
+}
+
+}  // namespace CorvaneTools::Menus
