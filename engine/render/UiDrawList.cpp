@@ -59,8 +59,9 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
   int bold = base.font == FontStyle::Bold ? 1 : 0;
   bool newLine = false;
   std::string pending;
-  auto flush = [&] {
-    if (pending.empty() && !newLine) return;
+  // A pending line break travels with the next run; only a trailing one makes an empty run.
+  auto flush = [&](bool last = false) {
+    if (pending.empty() && !(last && newLine)) return;
     runs.push_back(
         {DecodeUtf8(pending), sizes.back(), bold > 0 ? FontStyle::Bold : FontStyle::Regular, colors.back(), newLine});
     pending.clear();
@@ -70,6 +71,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
   while (i < text.size()) {
     const char c = text[i];
     if (c == '\n') {
+      if (newLine) flush(true);  // consecutive breaks keep their empty line
       flush();
       newLine = true;
       ++i;
@@ -127,7 +129,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
     pending.push_back(c);
     ++i;
   }
-  flush();
+  flush(true);
   return runs;
 }
 
