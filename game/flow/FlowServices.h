@@ -13,11 +13,11 @@
 namespace FlowServices {
 
 struct SceneLoadRequest {
-  std::function<void()> endAction;          // run once every listed scene has loaded
-  std::vector<std::string> scenes;          // loaded additively in this order, replacing loaded copies
-  std::string activeScene;                  // made active when all are loaded
-  std::string sceneUsingLoadingScreen;      // the scene the loading screen waits for
-  hr::Ref<hr::Behaviour> loadingScreen;     // may be none
+  std::function<void()> endAction;       // run once every listed scene has loaded
+  std::vector<std::string> scenes;       // loaded additively in this order, replacing loaded copies
+  std::string activeScene;               // made active when all are loaded
+  std::string sceneUsingLoadingScreen;   // the scene the loading screen waits for
+  hr::Ref<hr::Behaviour> loadingScreen;  // may be none
 };
 
 struct Services {

@@ -47,9 +47,7 @@ void MainContext::LoadAddon(size_t addonIndex) {
     (*loadedAddons)[addonIndex] = hr::Ref<hr::GameObject>(copy);
 }
 
-bool MainContext::IsAddonLoaded(size_t addonIndex) const {
-  return loadedAddons && loadedAddons->count(addonIndex) > 0;
-}
+bool MainContext::IsAddonLoaded(size_t addonIndex) const { return loadedAddons && loadedAddons->count(addonIndex) > 0; }
 
 hr::GameObject* MainContext::LoadedAddon(size_t addonIndex) const {
   if (!loadedAddons) return nullptr;
