@@ -309,23 +309,29 @@ bool ReadEventList(const Json& in, EventList& out, ReadContext& ctx) {
       // Checked now, so a misspelt method is a content error rather than a silent no-op later.
       const TypeInfo* type = Registry::Instance().OfObject(*target);
       const MethodInfo* m = type ? type->FindMethod(call.method) : nullptr;
-      ReadContext::Scope ms(ctx, "method");
-      if (!m) {
-        ctx.Error("'" + call.method + "' is not a method of " + (type ? type->Name() : std::string("that object")));
-        ok = false;
-        continue;
+      bool callOk = true;
+      {
+        ReadContext::Scope ms(ctx, "method");
+        if (!m) {
+          ctx.Error("'" + call.method + "' is not a method of " + (type ? type->Name() : std::string("that object")));
+          callOk = false;
+        } else {
+          size_t required = 0;
+          for (const auto& p : m->params)
+            if (!p.defaultValue) ++required;
+          const size_t given = call.argument.is_null() ? 0 : 1;
+          if (given > m->params.size() || given < required) {
+            ctx.Error("'" + call.method + "' takes " + std::to_string(m->params.size()) + " argument(s), " +
+                      std::to_string(given) + " given");
+            callOk = false;
+          }
+        }
       }
-      size_t required = 0;
-      for (const auto& p : m->params)
-        if (!p.defaultValue) ++required;
-      const size_t given = call.argument.is_null() ? 0 : 1;
-      if (given > m->params.size() || given < required) {
-        ctx.Error("'" + call.method + "' takes " + std::to_string(m->params.size()) + " argument(s), " +
-                  std::to_string(given) + " given");
-        ok = false;
-        continue;
+      if (callOk && !call.argument.is_null()) {
+        ReadContext::Scope as(ctx, "argument");
+        callOk = m->params[0].check(call.argument, ctx);
       }
-      if (given == 1 && !m->params[0].check(call.argument, ctx)) {
+      if (!callOk) {
         ok = false;
         continue;
       }

@@ -1,0 +1,234 @@
+#include "engine/assets/AssetStore.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/AssetRoot.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+
+namespace hr {
+
+bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path.string() + ": cannot be opened";
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    error = path.string() + ": cannot be read";
+    return false;
+  }
+  text = ss.str();
+  // A UTF-8 byte-order mark is allowed and skipped.
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+      static_cast<unsigned char>(text[2]) == 0xBF)
+    text.erase(0, 3);
+  return true;
+}
+
+std::unique_ptr<Prefab> Prefab::FromText(std::string_view text, std::filesystem::path file, std::string& error) {
+  Json doc;
+  std::string parseError;
+  if (!reflect::ParseJson(text, doc, parseError)) {
+    error = file.string() + ": " + parseError;
+    return nullptr;
+  }
+  if (!doc.is_object() || !doc.contains("root") || !doc["root"].is_object()) {
+    error = file.string() + ": a template file holds one object {\"root\": {...}}";
+    return nullptr;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "root") {
+      error = file.string() + ": unknown key '" + it.key() + "' (a template file holds {\"root\": {...}})";
+      return nullptr;
+    }
+  auto p = std::unique_ptr<Prefab>(new Prefab());
+  p->root_ = std::move(doc["root"]);
+  p->file_ = std::move(file);
+  if (p->root_.contains("name") && p->root_["name"].is_string()) p->SetName(p->root_["name"].get<std::string>());
+  return p;
+}
+
+AssetStore::AssetStore() { InstallAssetHooks(); }
+AssetStore::~AssetStore() = default;
+
+AssetStore& AssetStore::Current() { return Engine::Current().GetOrAddSubsystem<AssetStore>(); }
+
+void AssetStore::Clear() {
+  resources_.clear();
+  prefabs_.clear();
+}
+
+bool AssetStore::CleanName(std::string_view name, std::string& clean, std::string& error) {
+  std::string s(name);
+  if (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0) s.resize(s.size() - 5);
+  if (s.empty()) {
+    error = "an empty name";
+    return false;
+  }
+  const std::filesystem::path p(s);
+  if (p.is_absolute() || s.find('\\') != std::string::npos || s.find('\0') != std::string::npos) {
+    error = "'" + s + "' must be a relative name below the asset folder";
+    return false;
+  }
+  for (const auto& part : p)
+    if (part == ".." || part == ".") {
+      error = "'" + s + "' must not contain '.' or '..'";
+      return false;
+    }
+  clean = p.lexically_normal().generic_string();
+  return true;
+}
+
+Asset* AssetStore::LoadResource(std::string_view name, std::string& error) {
+  std::string key;
+  if (!CleanName(name, key, error)) {
+    error = "resource " + error;
+    return nullptr;
+  }
+  if (auto it = resources_.find(key); it != resources_.end()) {
+    if (!it->second->IsDestroyed()) return it->second.get();
+    resources_.erase(it);
+  }
+  const auto file = Assets::Root() / "resources" / (key + ".json");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "no resource named '" + key + "' (" + file.string() + " does not exist)";
+    return nullptr;
+  }
+  std::string text;
+  if (!ReadTextFile(file, text, error)) return nullptr;
+  Json doc;
+  std::string parseError;
+  if (!reflect::ParseJson(text, doc, parseError)) {
+    error = file.string() + ": " + parseError;
+    return nullptr;
+  }
+  const std::string where = file.string() + ": asset '" + key + "'";
+  if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
+    error = where + ": a resource file holds {\"type\": name, \"fields\": {...}}";
+    return nullptr;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "type" && it.key() != "fields") {
+      error = where + ": unknown key '" + it.key() + "'";
+      return nullptr;
+    }
+  std::string typeError;
+  const reflect::TypeInfo* type = reflect::Registry::Instance().Find(doc["type"].get<std::string>(), typeError);
+  if (!type) {
+    error = where + ", field 'type': " + typeError;
+    return nullptr;
+  }
+  if (type->GetKind() != reflect::TypeKind::Asset || !type->CanCreate()) {
+    error = where + ", field 'type': " + type->Name() + " is not an asset type that can be created";
+    return nullptr;
+  }
+  std::unique_ptr<Object> obj = type->CreateObject();
+  auto* asset = dynamic_cast<Asset*>(obj.get());
+  if (!asset) {
+    error = where + ", field 'type': " + type->Name() + " does not derive from Asset";
+    return nullptr;
+  }
+  obj.release();
+  std::unique_ptr<Asset> owned(asset);
+  owned->assetPath_ = key;
+  owned->SetName(std::filesystem::path(key).filename().string());
+  // Kept before its fields are read, so assets that refer to each other get the same objects.
+  Asset* raw = owned.get();
+  resources_[key] = std::move(owned);
+  if (doc.contains("fields")) {
+    reflect::ReadContext ctx;
+    ctx.strict = true;
+    reflect::ReadFields(*type, type->FromObject(raw), doc["fields"], ctx);
+    if (ctx.HasErrors()) {
+      error.clear();
+      for (const auto& e : ctx.Errors())
+        error += (error.empty() ? "" : "\n") + where + (e.field.empty() ? "" : ", field '" + e.field + "'") + ": " +
+                 e.message;
+      resources_.erase(key);
+      return nullptr;
+    }
+  }
+  return raw;
+}
+
+Prefab* AssetStore::LoadPrefab(std::string_view path, std::string& error) {
+  std::string key;
+  if (!CleanName(path, key, error)) {
+    error = "template " + error;
+    return nullptr;
+  }
+  if (auto it = prefabs_.find(key); it != prefabs_.end()) {
+    if (!it->second->IsDestroyed()) return it->second.get();
+    prefabs_.erase(it);
+  }
+  const auto file = Assets::Root() / (key + ".json");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "no template '" + key + "' (" + file.string() + " does not exist)";
+    return nullptr;
+  }
+  std::string text;
+  if (!ReadTextFile(file, text, error)) return nullptr;
+  auto p = Prefab::FromText(text, file, error);
+  if (!p) return nullptr;
+  p->assetPath_ = key;
+  Prefab* raw = p.get();
+  prefabs_[key] = std::move(p);
+  return raw;
+}
+
+Asset* AssetStore::FindLoaded(uint64_t id) const {
+  for (const auto& [k, a] : resources_)
+    if (a->GetInstanceID() == id && !a->IsDestroyed()) return a.get();
+  for (const auto& [k, p] : prefabs_)
+    if (p->GetInstanceID() == id && !p->IsDestroyed()) return p.get();
+  return nullptr;
+}
+
+void InstallAssetHooks() {
+  reflect::AssetHooks h;
+  h.loadAsset = [](std::string_view name, std::string& error) -> Object* {
+    return AssetStore::Current().LoadResource(name, error);
+  };
+  h.loadPrefab = [](std::string_view path, std::string& error) -> Object* {
+    return AssetStore::Current().LoadPrefab(path, error);
+  };
+  h.writeRef = [](const Object& o) -> Json {
+    if (auto* p = dynamic_cast<const Prefab*>(&o)) return Json{{"prefab", p->AssetPath()}};
+    if (auto* a = dynamic_cast<const Asset*>(&o); a && !a->AssetPath().empty()) return Json{{"asset", a->AssetPath()}};
+    return Json();
+  };
+  h.findAsset = [](int64_t id) -> Object* {
+    Engine* e = Engine::TryCurrent();
+    auto* store = e ? e->GetSubsystem<AssetStore>() : nullptr;
+    return store ? store->FindLoaded(static_cast<uint64_t>(id)) : nullptr;
+  };
+  reflect::SetAssetHooks(std::move(h));
+}
+
+namespace Resources {
+
+Asset* Load(std::string_view name) {
+  AssetStore& store = AssetStore::Current();
+  std::string error;
+  Asset* a = store.LoadResource(name, error);
+  // A missing resource is an ordinary answer; a broken one is a content error.
+  if (!a && error.rfind("no resource named", 0) != 0) Log::Errorf("Resources.Load(\"{}\"): {}", name, error);
+  return a;
+}
+
+void LogWrongType(std::string_view name, const char* wanted, const Asset& got) {
+  const reflect::TypeInfo* t = reflect::Registry::Instance().OfObject(got);
+  Log::Errorf("Resources.Load(\"{}\"): the resource is a {}, not a {}", name,
+              t ? t->Name() : reflect::Demangle(typeid(got).name()),
+              reflect::NormalizeTypeName(reflect::Demangle(wanted)));
+}
+
+}  // namespace Resources
+
+}  // namespace hr

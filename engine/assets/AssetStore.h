@@ -1,0 +1,63 @@
+// The assets of one engine: resources loaded by name from assets/resources/ and templates from
+// assets/, each loaded once and kept until the engine ends.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/core/Engine.h"
+
+namespace hr {
+
+class AssetStore : public Subsystem {
+ public:
+  AssetStore();
+  ~AssetStore() override;
+
+  // The store of the current engine (made on first use).
+  static AssetStore& Current();
+
+  // A resource by name ("GameSettings", "Debug/DebugInterstitial"): null with error set when the
+  // file is missing, malformed or does not describe a known asset type.
+  Asset* LoadResource(std::string_view name, std::string& error);
+  // A template by path below the asset root, without extension ("prefabs/Ball").
+  Prefab* LoadPrefab(std::string_view path, std::string& error);
+  // A resource or template that is loaded, by instance id.
+  Asset* FindLoaded(uint64_t instanceId) const;
+  void Clear();
+
+  // Turns a name given in content into a safe relative path: no absolute paths, no "..".
+  static bool CleanName(std::string_view name, std::string& clean, std::string& error);
+
+ private:
+  std::map<std::string, std::unique_ptr<Asset>, std::less<>> resources_;
+  std::map<std::string, std::unique_ptr<Prefab>, std::less<>> prefabs_;
+  std::vector<std::string> loading_;
+};
+
+// Makes references to assets and templates in JSON ({"asset": name}, {"prefab": path}) load
+// through the current engine's store. Done by InstallContentLoader and by the store itself.
+void InstallAssetHooks();
+
+namespace Resources {
+void LogWrongType(std::string_view name, const char* wanted, const Asset& got);
+// Loads (once) and returns the resource of that name, or null. A missing file is not an error;
+// a broken one is logged with the file and field.
+Asset* Load(std::string_view name);
+template <class T>
+T* Load(std::string_view name) {
+  Asset* a = Load(name);
+  T* t = dynamic_cast<T*>(a);
+  if (a && !t) LogWrongType(name, typeid(T).name(), *a);
+  return t;
+}
+}  // namespace Resources
+
+// Reads a whole file; false with a message when it cannot be read.
+bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::string& error);
+
+}  // namespace hr
