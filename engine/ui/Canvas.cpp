@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/ComponentKind.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
@@ -118,8 +119,9 @@ GroupState ComputeGroupState(const GameObject& go) {
   GroupState s;
   for (const Transform* t = &go.GetTransform(); t; t = t->Parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->GetGameObject().GetComponents<CanvasGroup>()) {
-      if (!g->IsActiveAndEnabled()) continue;
+    for (const auto& c : t->GetGameObject().Components()) {
+      if (!(ui_detail::KindOf(*c) & ui_detail::kCanvasGroup) || !c->IsActiveAndEnabled()) continue;
+      const auto* g = static_cast<const CanvasGroup*>(c.get());
       s.alpha *= g->Alpha();
       s.interactable = s.interactable && g->Interactable();
       s.blocksRaycasts = s.blocksRaycasts && g->BlocksRaycasts();

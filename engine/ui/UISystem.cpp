@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/ComponentKind.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -30,8 +31,9 @@ namespace {
 void ApplyLayoutGroups(Transform& t) {
   GameObject& go = t.GetGameObject();
   if (!go.ActiveInHierarchy()) return;
-  for (LayoutGroup* g : go.GetComponents<LayoutGroup>())
-    if (g->IsActiveAndEnabled()) g->SetLayout();
+  for (const auto& c : go.Components())
+    if ((ui_detail::KindOf(*c) & ui_detail::kLayoutGroup) && c->IsActiveAndEnabled())
+      static_cast<LayoutGroup*>(c.get())->SetLayout();
   for (Transform* c : t.Children()) ApplyLayoutGroups(*c);
 }
 }  // namespace
@@ -49,14 +51,30 @@ void UISystem::UpdateLayout() {
 void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::vector<Entry>& out) {
   GameObject& go = t.GetGameObject();
   if (!go.ActiveInHierarchy() || go.IsBeingDestroyed()) return;
+  // One pass over the components: groups, raycasters, a nested canvas, graphics.
   bool reset = false;
   GroupState own;
-  for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-    if (!g->IsActiveAndEnabled()) continue;
-    own.alpha *= g->Alpha();
-    own.interactable = own.interactable && g->Interactable();
-    own.blocksRaycasts = own.blocksRaycasts && g->BlocksRaycasts();
-    reset = reset || g->IgnoreParentGroups();
+  Canvas* nested = nullptr;
+  size_t firstGraphic = 0, graphicCount = 0;
+  const auto& components = go.Components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i].get();
+    const uint8_t kind = ui_detail::KindOf(*c);
+    if (kind == 0 || !c->IsActiveAndEnabled()) continue;
+    if (kind & ui_detail::kCanvasGroup) {
+      auto* g = static_cast<CanvasGroup*>(c);
+      own.alpha *= g->Alpha();
+      own.interactable = own.interactable && g->Interactable();
+      own.blocksRaycasts = own.blocksRaycasts && g->BlocksRaycasts();
+      reset = reset || g->IgnoreParentGroups();
+    } else if (kind & ui_detail::kRaycaster) {
+      raycastable = true;
+    } else if (kind & ui_detail::kCanvas) {
+      auto* cv = static_cast<Canvas*>(c);
+      if (cv != current.root && cv->OverrideSorting()) nested = cv;
+    } else if (kind & ui_detail::kGraphic) {
+      if (graphicCount++ == 0) firstGraphic = i;
+    }
   }
   if (!reset) {
     own.alpha *= state.alpha;
@@ -64,11 +82,14 @@ void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycast
     own.blocksRaycasts = own.blocksRaycasts && state.blocksRaycasts;
   }
   state = own;
-  for (GraphicRaycaster* r : go.GetComponents<GraphicRaycaster>()) raycastable = raycastable || r->IsActiveAndEnabled();
-
-  Canvas* nested = nullptr;
-  for (Canvas* c : go.GetComponents<Canvas>())
-    if (c->IsActiveAndEnabled() && c != current.root && c->OverrideSorting()) nested = c;
+  auto addGraphics = [&](Entry& e) {
+    if (graphicCount == 0) return;
+    for (size_t i = firstGraphic; i < components.size(); ++i) {
+      Component* c = components[i].get();
+      if ((ui_detail::KindOf(*c) & ui_detail::kGraphic) && c->IsActiveAndEnabled())
+        e.members.push_back({static_cast<Graphic*>(c), state, raycastable});
+    }
+  };
   if (nested) {
     Entry e;
     e.canvas = nested;
@@ -77,14 +98,12 @@ void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycast
     for (const auto& [c, order] : canvases_)
       if (c.Get() == nested) e.enableOrder = order;
     e.sequence = current.sequence + 1 + out.size();
-    for (Graphic* g : go.GetComponents<Graphic>())
-      if (g->IsActiveAndEnabled()) e.members.push_back({g, state, raycastable});
+    addGraphics(e);
     for (Transform* c : t.Children()) Walk(*c, e, state, raycastable, out);
     out.push_back(std::move(e));
     return;
   }
-  for (Graphic* g : go.GetComponents<Graphic>())
-    if (g->IsActiveAndEnabled()) current.members.push_back({g, state, raycastable});
+  addGraphics(current);
   for (Transform* c : t.Children()) Walk(*c, current, state, raycastable, out);
 }
 
