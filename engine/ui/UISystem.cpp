@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/ui/ComponentKind.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -237,6 +239,74 @@ std::vector<UIRaycastResult> UISystem::RaycastAll(Vector2 p) {
 UIRaycastResult UISystem::RaycastTop(Vector2 p) {
   auto all = RaycastAll(p);
   return all.empty() ? UIRaycastResult{} : all.front();
+}
+
+}  // namespace hr
+
+namespace hr {
+
+UISystem::UISystem(Engine& engine) {
+  Engine* e = &engine;
+  engine.GetOrAddSubsystem<RenderWorld>().AddUiSource(0, [e](UiDrawList& out) {
+    if (auto* ui = e->GetSubsystem<UISystem>()) ui->Draw(out);
+  });
+}
+
+namespace {
+::hr::FillMethod RendererFill(const UIDrawItem& item) {
+  if (item.imageType != Image::Type::Filled) return ::hr::FillMethod::None;
+  switch (item.fillMethod) {
+    case Image::FillMethod::Horizontal:
+      return ::hr::FillMethod::Horizontal;
+    case Image::FillMethod::Vertical:
+      return ::hr::FillMethod::Vertical;
+    default:
+      return ::hr::FillMethod::Radial360;
+  }
+}
+}  // namespace
+
+void UISystem::Draw(UiDrawList& out) {
+  const FontAtlas& atlas = FontAtlas::Shared();
+  for (const CanvasDrawList& list : BuildDrawLists()) {
+    const Camera* cam = list.camera.Get();
+    const bool overlay = list.renderMode == Canvas::RenderMode::ScreenSpaceOverlay;
+    if (!overlay && !cam) continue;
+    bool behind = false;
+    auto toScreen = [&](Vector3 world) {
+      if (overlay) return Vector2(world);
+      const Vector3 s = cam->WorldToScreenPoint(world);
+      behind = behind || s.z <= 0;
+      return Vector2(s);
+    };
+    for (const UIDrawItem& item : list.items) {
+      behind = false;
+      Vector2 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+      for (const Vector3& c : item.worldCorners) {
+        const Vector2 s = toScreen(c);
+        lo = glm::min(lo, s);
+        hi = glm::max(hi, s);
+      }
+      if (behind || item.rect.width <= 0 || item.rect.height <= 0) continue;
+      const float pixelScale = (hi.x - lo.x) / item.rect.width;
+      if (item.kind == UIDrawItem::Kind::Rect) {
+        out.AddRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, item.color, item.cornerRadius * pixelScale,
+                    RendererFill(item), item.fillAmount);
+        continue;
+      }
+      for (const TextGlyph& g : item.glyphs) {
+        const Vector2 pen = toScreen(Vector3(item.localToWorld * Vector4(g.pen, 0, 1)));
+        if (!g.sprite.empty()) {
+          out.AddRect({pen.x + (g.box.x - g.pen.x) * pixelScale, pen.y + (g.box.y - g.pen.y) * pixelScale,
+                       g.box.width * pixelScale, g.box.height * pixelScale},
+                      g.color, g.box.height * pixelScale * 0.5f);
+          continue;
+        }
+        out.AddGlyph(atlas, g.weight == FontFace::Weight::Bold ? FontStyle::Bold : FontStyle::Regular, g.codepoint, pen,
+                     g.size * pixelScale, g.color);
+      }
+    }
+  }
 }
 
 }  // namespace hr

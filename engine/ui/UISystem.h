@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/math/Color.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -60,7 +61,9 @@ struct UIRaycastResult {
 
 class UISystem final : public Subsystem {
  public:
-  static UISystem& Of(Engine& engine) { return engine.GetOrAddSubsystem<UISystem>(); }
+  static UISystem& Of(Engine& engine) { return engine.GetOrAddSubsystem<UISystem>(engine); }
+  // Joins the engine's render world as its UI source, so canvases are drawn.
+  explicit UISystem(Engine& engine);
 
   int Order() const override { return -950; }  // after the input source, before the event system
   void OnInput() override { UpdateLayout(); }
@@ -77,6 +80,11 @@ class UISystem final : public Subsystem {
 
   // Every canvas's items, in drawing order.
   std::vector<CanvasDrawList> BuildDrawLists();
+
+  // The draw lists turned into screen-pixel rectangles and glyphs of the renderer's UI list. Camera
+  // and world canvases are projected through their camera (rotated items by their bounding box);
+  // sprites are drawn as their rectangle in the image's colour.
+  void Draw(UiDrawList& out);
 
   // Raycast-target graphics under a screen point (pixels, origin bottom-left), topmost first.
   // Graphics under a canvas group that blocks no raycasts are left out, as are canvases without a

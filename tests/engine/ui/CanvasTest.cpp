@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/ui/Button.h"
 #include "tests/engine/ui/UiTestUtil.h"
 
@@ -137,6 +138,34 @@ TEST_F(CanvasTest, ImageFillAndBadValuesAreKeptInRange) {
   EXPECT_EQ(canvas.GetRenderMode(), Canvas::RenderMode::ScreenSpaceOverlay);
   EXPECT_EQ(log.Count(LogType::Error), 3);
   EXPECT_TRUE(log.Contains("render mode 9 is not 0, 1 or 2"));
+}
+
+}  // namespace
+}  // namespace hr
+
+namespace hr {
+namespace {
+
+TEST_F(CanvasTest, CanvasesReachTheRenderersUiListInPixels) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  canvas.GetGameObject().AddComponent<CanvasScaler>();
+  Screen::SetSize(540, 960);  // half the reference: everything at half size
+  Image& image = MakeImage(canvas.GetTransform(), "Image", {100, 0}, {200, 100});
+  image.SetColor(Color(1, 0, 0, 1));
+  MakeImage(canvas.GetTransform(), "Hidden", {0, 0}, {50, 50}).SetColor(Color::clear());
+  UISystem::Of(*engine).UpdateLayout();
+  UiDrawList list;
+  RenderWorld::Current().DrawUi(list);
+  ASSERT_EQ(list.QuadCount(), 1);
+  Vector2 lo{1e9f}, hi{-1e9f};
+  for (const UiVertex& v : list.Vertices()) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+    EXPECT_EQ(v.color, Color(1, 0, 0, 1));
+  }
+  // 100 x 50 pixels centred at (270 + 50, 480), plus the renderer's one-pixel edge margin.
+  EXPECT_NEAR(lo.x, 270 + 50 - 50 - 1, 0.01f);
+  EXPECT_NEAR(hi.y, 480 + 25 + 1, 0.01f);
 }
 
 }  // namespace
