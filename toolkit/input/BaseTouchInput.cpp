@@ -14,7 +14,10 @@ void BaseTouchInput::OnEnable() {
 }
 
 void BaseTouchInput::OnDisable() {
-  TouchManager& m = TouchInputHandler::TOUCH_MANAGER();
+  // Nothing to unsubscribe from when the shared manager is gone (a run being torn down).
+  TouchManager* shared = TouchInputHandler::TouchManagerIfMade();
+  if (!shared) return;
+  TouchManager& m = *shared;
   m.OnTouchDown.Remove(this, &BaseTouchInput::OnDown);
   m.OnTouchUp.Remove(this, &BaseTouchInput::OnUp);
   m.OnTap.Remove(this, &BaseTouchInput::OnTap);

@@ -21,6 +21,8 @@ class TouchInputHandler : public hr::Behaviour {
   // Read before any handler exists, it is made with default settings (logged) and takes the settings
   // of the first handler that awakes.
   static TouchManager& TOUCH_MANAGER();
+  // The shared manager when it exists, without making one.
+  static TouchManager* TouchManagerIfMade() { return manager_.get(); }
   static inline bool USE_CURSOR_MODE = false;
   // Whether the system cursor is locked by SetCursorMode(NAV3D).
   static bool CursorLocked() { return cursorLocked_; }
