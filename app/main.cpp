@@ -8,6 +8,8 @@
 
 #include "app/DemoScene.h"
 #include "app/Display.h"
+#include "engine/assets/AssetRoot.h"
+#include "engine/assets/ContentLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
   uint64_t seed = 0;
   std::string sceneName;
   std::string screenshot;
+  bool validateAssets = false;
+  std::string assetsDir;
   cli.add_flag("--headless", headless, "Run without a window");
   cli.add_flag("--realtime", realtime, "Headless: step with the real clock instead of a fixed 1/60 s");
   cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
@@ -30,7 +34,19 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", seed, "Seed of the random generator");
   cli.add_option("--scene", sceneName, "Load this scene instead of Main (e.g. demo)");
   cli.add_option("--screenshot", screenshot, "Write the last frame (--frames N) as a PNG");
+  cli.add_flag("--validate-assets", validateAssets, "Load every scene, template and resource, list every error");
+  cli.add_option("--assets-dir", assetsDir, "Content folder (default: $HR_ASSETS_DIR or the repository's assets/)");
   CLI11_PARSE(cli, argc, argv);
+  if (!assetsDir.empty()) hr::Assets::SetRoot(assetsDir);
+  if (validateAssets) {
+    hr::Log::SetConsoleEnabled(false);
+    hr::Engine checker;
+    hr::InstallContentLoader(checker);
+    const auto errors = hr::ValidateAssets(hr::Assets::Root());
+    for (const auto& e : errors) std::cerr << e << "\n";
+    std::cerr << "hooprun: " << errors.size() << " content error(s) in " << hr::Assets::Root().string() << "\n";
+    return errors.empty() ? 0 : 1;
+  }
 
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -50,6 +66,7 @@ int main(int argc, char** argv) {
   settings.seed = seed;
   hr::Engine engine(settings);
   // The start-up registrations run before the first scene loads.
+  hr::InstallContentLoader(engine);
   GameStartup::Boot(engine);
   hr::Backend& backend = hr::app::OpenDisplay(engine, headless, screenshot);
   hr::app::RegisterDemoScene(engine.Scenes());

@@ -83,7 +83,19 @@ bool AssetStore::CleanName(std::string_view name, std::string& clean, std::strin
   return true;
 }
 
-Asset* AssetStore::LoadResource(std::string_view name, std::string& error) {
+namespace {
+const reflect::TypeInfo* AssetTypeNamed(std::string_view name) {
+  const std::string stem = std::filesystem::path(std::string(name)).filename().string();
+  const reflect::TypeInfo* t = reflect::Registry::Instance().Find(stem);
+  return t && t->GetKind() == reflect::TypeKind::Asset ? t : nullptr;
+}
+}  // namespace
+
+bool AssetStore::IsUntypedData(const Json& doc, std::string_view name) {
+  return doc.is_object() && !doc.contains("type") && !AssetTypeNamed(name);
+}
+
+Asset* AssetStore::LoadResource(std::string_view name, std::string& error, const reflect::TypeInfo* expected) {
   std::string key;
   if (!CleanName(name, key, error)) {
     error = "resource " + error;
@@ -108,20 +120,37 @@ Asset* AssetStore::LoadResource(std::string_view name, std::string& error) {
     return nullptr;
   }
   const std::string where = file.string() + ": asset '" + key + "'";
-  if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
+  if (!doc.is_object()) {
     error = where + ": a resource file holds {\"type\": name, \"fields\": {...}}";
     return nullptr;
   }
-  for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "type" && it.key() != "fields") {
-      error = where + ": unknown key '" + it.key() + "'";
+  const reflect::TypeInfo* type = nullptr;
+  const Json* fields = nullptr;
+  if (doc.contains("type")) {
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "type" && it.key() != "fields") {
+        error = where + ": unknown key '" + it.key() + "' (a resource file holds \"type\" and \"fields\")";
+        return nullptr;
+      }
+    if (!doc["type"].is_string()) {
+      error = where + ", field 'type': expected a type name, got " + reflect::Describe(doc["type"]);
       return nullptr;
     }
-  std::string typeError;
-  const reflect::TypeInfo* type = reflect::Registry::Instance().Find(doc["type"].get<std::string>(), typeError);
-  if (!type) {
-    error = where + ", field 'type': " + typeError;
-    return nullptr;
+    std::string typeError;
+    type = reflect::Registry::Instance().Find(doc["type"].get<std::string>(), typeError);
+    if (!type) {
+      error = where + ", field 'type': " + typeError;
+      return nullptr;
+    }
+    if (doc.contains("fields")) fields = &doc["fields"];
+  } else {
+    // Without "type" the whole object is the fields of the type asked for.
+    type = expected ? expected : AssetTypeNamed(key);
+    if (!type) {
+      error = where + ": the file names no \"type\" and no asset type is named '" + key + "'";
+      return nullptr;
+    }
+    fields = &doc;
   }
   if (type->GetKind() != reflect::TypeKind::Asset || !type->CanCreate()) {
     error = where + ", field 'type': " + type->Name() + " is not an asset type that can be created";
@@ -140,10 +169,10 @@ Asset* AssetStore::LoadResource(std::string_view name, std::string& error) {
   // Kept before its fields are read, so assets that refer to each other get the same objects.
   Asset* raw = owned.get();
   resources_[key] = std::move(owned);
-  if (doc.contains("fields")) {
+  if (fields) {
     reflect::ReadContext ctx;
     ctx.strict = true;
-    reflect::ReadFields(*type, type->FromObject(raw), doc["fields"], ctx);
+    reflect::ReadFields(*type, type->FromObject(raw), *fields, ctx);
     if (ctx.HasErrors()) {
       error.clear();
       for (const auto& e : ctx.Errors())
@@ -213,10 +242,10 @@ void InstallAssetHooks() {
 
 namespace Resources {
 
-Asset* Load(std::string_view name) {
+Asset* Load(std::string_view name, const reflect::TypeInfo* expected) {
   AssetStore& store = AssetStore::Current();
   std::string error;
-  Asset* a = store.LoadResource(name, error);
+  Asset* a = store.LoadResource(name, error, expected);
   // A missing resource is an ordinary answer; a broken one is a content error.
   if (!a && error.rfind("no resource named", 0) != 0) Log::Errorf("Resources.Load(\"{}\"): {}", name, error);
   return a;

@@ -10,6 +10,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/Engine.h"
+#include "engine/reflect/Types.h"
 
 namespace hr {
 
@@ -22,8 +23,12 @@ class AssetStore : public Subsystem {
   static AssetStore& Current();
 
   // A resource by name ("GameSettings", "Debug/DebugInterstitial"): null with error set when the
-  // file is missing, malformed or does not describe a known asset type.
-  Asset* LoadResource(std::string_view name, std::string& error);
+  // file is missing, malformed or does not describe a known asset type. A file without "type"
+  // holds the fields of `expected`, or of the registered asset type named like the file.
+  Asset* LoadResource(std::string_view name, std::string& error, const reflect::TypeInfo* expected = nullptr);
+  // True when the resource file names no type and no registered asset type matches it: plain data
+  // for whoever reads it by name.
+  static bool IsUntypedData(const Json& doc, std::string_view name);
   // A template by path below the asset root, without extension ("prefabs/Ball").
   Prefab* LoadPrefab(std::string_view path, std::string& error);
   // A resource or template that is loaded, by instance id.
@@ -47,10 +52,10 @@ namespace Resources {
 void LogWrongType(std::string_view name, const char* wanted, const Asset& got);
 // Loads (once) and returns the resource of that name, or null. A missing file is not an error;
 // a broken one is logged with the file and field.
-Asset* Load(std::string_view name);
+Asset* Load(std::string_view name, const reflect::TypeInfo* expected = nullptr);
 template <class T>
 T* Load(std::string_view name) {
-  Asset* a = Load(name);
+  Asset* a = Load(name, reflect::Registry::Instance().Of<T>());
   T* t = dynamic_cast<T*>(a);
   if (a && !t) LogWrongType(name, typeid(T).name(), *a);
   return t;

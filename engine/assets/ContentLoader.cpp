@@ -506,6 +506,12 @@ std::vector<std::string> ValidateAssets(const std::filesystem::path& root) {
   for (const auto& f : JsonFilesUnder(root / "resources")) {
     std::string name = std::filesystem::relative(f, root / "resources").replace_extension().generic_string();
     std::string error;
+    // Plain data read by name elsewhere only has to be well-formed.
+    std::string text;
+    Json doc;
+    if (ReadTextFile(f, text, error) && reflect::ParseJson(text, doc, error) && AssetStore::IsUntypedData(doc, name))
+      continue;
+    error.clear();
     if (!store.LoadResource(name, error)) Split(error, errors);
   }
   for (const auto& f : JsonFilesUnder(root / "prefabs")) {

@@ -80,3 +80,27 @@ TEST_F(ResourcesTest, AResourceOfAnotherTypeIsNoneAndSaysSo) {
 
 }  // namespace
 }  // namespace hr
+
+namespace hr {
+namespace {
+
+class UntypedResourceTest : public test::AssetsTest {};
+
+TEST_F(UntypedResourceTest, AFileWithoutATypeHoldsTheFieldsOfTheTypeAskedFor) {
+  Write("resources/Plain.json", R"({"lives": 8})");
+  auto* s = Resources::Load<assettest::Settings>("Plain");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->lives, 8);
+}
+
+TEST_F(UntypedResourceTest, ValidationOnlyChecksThatPlainDataIsWellFormed) {
+  Write("resources/Plain.json", R"({"anything": [1, 2]})");
+  EXPECT_TRUE(ValidateAssets(root.Path()).empty());
+  Write("resources/Plain.json", R"({"anything": [1, 2})");
+  const auto errors = ValidateAssets(root.Path());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Plain.json: line 1, column"), std::string::npos) << errors[0];
+}
+
+}  // namespace
+}  // namespace hr
