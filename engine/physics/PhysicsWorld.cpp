@@ -550,7 +550,9 @@ struct PhysicsWorld::Impl {
 
   // --- queries --------------------------------------------------------------------------------
 
-  struct RayQuery : btBroadphaseRayCallback {
+  // Walks the broadphase trees itself: the leaves' bounds are tested by Bullet's tree code, then the
+  // exact shape decides. No virtual call per candidate and no stack allocated per ray.
+  struct RayQuery : btDbvt::ICollide {
     Vector3 origin, dir;
     float maxDistance;
     uint32_t mask;
@@ -562,13 +564,14 @@ struct PhysicsWorld::Impl {
     Vector3 bestNormal{0.0f};
     std::vector<RaycastHit>* hits = nullptr;
 
-    bool process(const btBroadphaseProxy* proxy) override {
+    void Process(const btDbvtNode* leaf) override {
+      const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
       const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       auto* e = static_cast<ColliderEntry*>(obj->getUserPointer());
-      if (!e || !(mask & (1u << e->layer)) || (e->trigger && !hitTriggers)) return true;
+      if (!e || !(mask & (1u << e->layer)) || (e->trigger && !hitTriggers)) return;
       float t;
       Vector3 n;
-      if (!RayShape(e->geom, origin, dir, maxDistance, t, n)) return true;
+      if (!RayShape(e->geom, origin, dir, maxDistance, t, n)) return;
       if (all) {
         hits->push_back({origin + dir * t, n, t, e->collider});
       } else if (!best || t < bestT || (t == bestT && e->id < best->id)) {
@@ -576,9 +579,9 @@ struct PhysicsWorld::Impl {
         bestT = t;
         bestNormal = n;
       }
-      return true;
     }
   };
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
 
   bool PrepareRay(Vector3 origin, Vector3& direction, float& maxDistance, const char* where) {
     if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
@@ -595,28 +598,45 @@ struct PhysicsWorld::Impl {
 
   void Cast(RayQuery& q) {
     SyncOncePerFrame();
-    // The broadphase bounds test is strict; a little slack keeps surfaces exactly at the end of the
-    // ray, or grazed by it, as candidates. The exact shape test decides.
+    // The tree's bounds test is strict; a little slack keeps surfaces exactly at the end of the ray,
+    // or grazed by it, as candidates. The exact shape test decides.
     constexpr float kSlack = 1e-3f;
     const btVector3 from = ToBt(q.origin);
     const btVector3 to = ToBt(q.origin + q.dir * (q.maxDistance + kSlack));
+    btVector3 inverse;
+    unsigned int signs[3];
     for (int i = 0; i < 3; ++i) {
-      q.m_rayDirectionInverse[i] = q.dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / q.dir[i];
-      q.m_signs[i] = q.m_rayDirectionInverse[i] < 0.0;
+      inverse[i] = q.dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / q.dir[i];
+      signs[i] = inverse[i] < 0.0;
     }
-    q.m_lambda_max = q.maxDistance + kSlack;
-    broadphase.rayTest(from, to, q, btVector3(-kSlack, -kSlack, -kSlack), btVector3(kSlack, kSlack, kSlack));
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    for (const btDbvt& tree : broadphase.m_sets)
+      tree.rayTestInternal(tree.m_root, from, to, inverse, signs, q.maxDistance + kSlack, -slack, slack, rayStack, q);
   }
 };
 
+namespace {
+// The last engine asked for and its world: the facade is called per ray, a hundred times a frame.
+// Cleared when that world goes away, so a new engine at the same address looks it up afresh.
+Engine* g_cachedEngine = nullptr;
+PhysicsWorld* g_cachedWorld = nullptr;
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() {
+  if (g_cachedWorld == this) g_cachedEngine = nullptr, g_cachedWorld = nullptr;
   // Components that outlive the world must not point into it.
   for (ColliderEntry* e : impl_->colliders) e->collider->entry_ = nullptr;
   for (BodyEntry* b : impl_->bodies) b->rb->entry_ = nullptr;
 }
 
-PhysicsWorld& PhysicsWorld::Of(Engine& engine) { return engine.GetOrAddSubsystem<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+  if (g_cachedEngine != &engine) {
+    g_cachedWorld = &engine.GetOrAddSubsystem<PhysicsWorld>();
+    g_cachedEngine = &engine;
+  }
+  return *g_cachedWorld;
+}
 
 void PhysicsWorld::OnFixedStep(float fixedDelta) { impl_->Step(fixedDelta); }
 
