@@ -286,7 +286,8 @@ struct PhysicsWorld::Impl {
 
   static BodyEntry* FindBodyFor(const Collider& c) {
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
-      if (auto* rb = t->GetGameObject().GetComponent<Rigidbody>(); rb && rb->entry_) return rb->entry_;
+      for (Rigidbody* rb : t->GetGameObject().GetComponents<Rigidbody>())
+        if (rb->entry_) return rb->entry_;
     return nullptr;
   }
 
@@ -296,7 +297,13 @@ struct PhysicsWorld::Impl {
     list.insert(it, item);
   }
 
+  // Drops the pairs of a collider leaving the world, waking what rested on it so it can fall.
   void ForgetPairs(uint64_t id) {
+    for (const LivePair& p : pairs) {
+      if (p.key.a != id && p.key.b != id) continue;
+      const Collider* other = p.key.a == id ? p.b : p.a;
+      if (other->entry_ && other->entry_->object) other->entry_->object->activate(true);
+    }
     std::erase_if(pairs, [id](const LivePair& p) { return p.key.a == id || p.key.b == id; });
   }
 
@@ -807,6 +814,11 @@ void PhysicsWorld::Rebuild(Collider& c) {
 
 void PhysicsWorld::Add(Rigidbody& rb) {
   if (rb.entry_) return;
+  for (Rigidbody* other : rb.GetGameObject().GetComponents<Rigidbody>())
+    if (other != &rb && other->entry_) {
+      Log::Errorf("{}: the object already has a Rigidbody; this one is not simulated", rb.DebugPath());
+      return;
+    }
   auto owned = std::make_unique<BodyEntry>();
   BodyEntry& b = *owned;
   b.rb = &rb;

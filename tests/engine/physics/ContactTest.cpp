@@ -206,6 +206,26 @@ TEST_F(ContactTest, ChildColliderReportsToItsBodyObject) {
   EXPECT_EQ(Count(ev, "TriggerEnter:Body<-Zone"), 1);
 }
 
+TEST_F(ContactTest, BodyRestingOnARemovedColliderFallsAgain) {
+  GameObject& ground = Box("Ground", {0, 0, 0}, {10, 1, 10});
+  Box("Floor", {0, -5, 0}, {10, 1, 10});
+  GameObject& ball = Ball("Ball", {0, 1.2f, 0});
+  Fixed(300);  // long enough to fall asleep on the ground
+  ASSERT_NEAR(ball.GetTransform().Position().y, 1.0f, 0.02f);
+  ground.GetComponent<BoxCollider>()->SetEnabled(false);
+  Fixed(150);
+  EXPECT_NEAR(ball.GetTransform().Position().y, -4.0f, 0.03f);
+}
+
+TEST_F(ContactTest, SecondRigidbodyOnAnObjectIsRefused) {
+  GameObject& ball = Ball("Ball", {0, 0, 0});
+  ball.AddComponent<Rigidbody>();
+  EXPECT_TRUE(log.Contains(LogType::Error, "Ball (Rigidbody): the object already has a Rigidbody"));
+  EXPECT_EQ(PhysicsWorld::Of(*engine).BodyCount(), 1);
+  Fixed(10);
+  EXPECT_LT(ball.GetTransform().Position().y, 0.0f);  // the first one still moves it
+}
+
 TEST_F(ContactTest, DestroyedObjectDropsItsBodies) {
   GameObject& ball = Ball("Ball", {0, 0, 0});
   Box("Wall", {3, 0, 0}, {1, 1, 1});
