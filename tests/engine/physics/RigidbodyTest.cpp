@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "engine/math/Random.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
@@ -95,6 +96,49 @@ TEST_F(RigidbodyTest, BadSettingsAreLoggedWithThePathAndReplaced) {
   EXPECT_TRUE(log.Contains(LogType::Error, "direction 7"));
   Fixed();
 }
+
+// Each shape as the simulated body: where the object comes to rest on a ground whose top is y 0.5.
+struct RestCase {
+  const char* name;
+  std::function<void(GameObject&)> add;
+  float restY;
+};
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class RestingShapeTest : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(RestingShapeTest, ComesToRestOnTheGround) {
+  Box("Ground", {0, 0, 0}, {20, 1, 20});
+  GameObject& go = GameObject::Create("Body");
+  go.GetTransform().SetPosition({0, 4, 0});
+  go.AddComponent<Rigidbody>();
+  GetParam().add(go);
+  Fixed(250);
+  EXPECT_NEAR(go.GetTransform().Position().y, GetParam().restY, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RestingShapeTest,
+    ::testing::Values(
+        RestCase{"Box",
+                 [](GameObject& g) {
+                   g.AddComponent<BoxCollider>(BoxColliderSettings{.size = {1, 2, 1}});
+                 },
+                 1.5f},
+        RestCase{"UprightCapsule",
+                 [](GameObject& g) { g.AddComponent<CapsuleCollider>(CapsuleColliderSettings{.height = 3}); }, 2.0f},
+        RestCase{"LyingCapsule",
+                 [](GameObject& g) {
+                   g.AddComponent<CapsuleCollider>(
+                       CapsuleColliderSettings{.radius = 0.25f, .height = 3, .direction = 2});
+                 },
+                 0.75f},
+        RestCase{"OffCentreSphere",
+                 [](GameObject& g) {
+                   g.AddComponent<SphereCollider>(SphereColliderSettings{.center = {0, 1, 0}, .radius = 0.5f});
+                 },
+                 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidbodyTest, ScaledBallTakesItsScaledSize) {
   Box("Ground", {0, 0, 0}, {10, 1, 10});
