@@ -32,8 +32,9 @@ GameObject& CloneTree(Engine& engine, const GameObject& src, Transform* parent, 
     if (c.get() == &st || c->IsDestroyed()) continue;
     const reflect::TypeInfo* type = Registry::Instance().OfObject(*c);
     if (!type || !type->CanCreate()) {
+      const Component& comp = *c;
       Log::Warningf("Instantiate: the component {} of '{}' is of a type that is not registered; it is not copied",
-                    reflect::NormalizeTypeName(reflect::Demangle(typeid(*c).name())), src.Path());
+                    reflect::NormalizeTypeName(reflect::Demangle(typeid(comp).name())), src.Path());
       continue;
     }
     Component* nc = nullptr;

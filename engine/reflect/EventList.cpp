@@ -37,7 +37,7 @@ void EventList::Invoke() const {
       reflect::Invoke(*target, c.method, args);
     });
   }
-  for (const auto& [token, fn] : listeners) SafeCall("event list listener", [&] { fn(); });
+  for (const auto& entry : listeners) SafeCall("event list listener", [&] { entry.second(); });
 }
 
 }  // namespace hr
