@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Event.h"
 #include "engine/math/Color.h"
+#include "engine/reflect/EventList.h"
 
 namespace hr {
 
@@ -34,7 +34,8 @@ class Button : public Behaviour {
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
   Ref<Graphic> targetGraphic;  // defaults to a graphic on the same object
-  Event<> onClick;
+  // Calls bound in content, then listeners added in code.
+  EventList onClick;
 
   State CurrentState() const;
   // Raises the click as a release over the button would (when interactable).

@@ -29,6 +29,17 @@ void Graphic::Awake() { GetGameObject().ReplaceTransform<RectTransform>(); }
 
 void Image::SetFillAmount(float v) { fillAmount_ = std::isfinite(v) ? Mathf::Clamp01(v) : fillAmount_; }
 
+void Image::SetSpriteName(std::string name) {
+  if (name.empty()) {
+    sprite_.reset();
+    return;
+  }
+  if (sprite_ && sprite_->name == name) return;
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(name);
+  sprite_ = std::move(s);
+}
+
 Vector2 Image::PreferredSize() const { return sprite_ ? sprite_->size : Vector2(0); }
 
 }  // namespace hr

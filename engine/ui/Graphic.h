@@ -56,6 +56,9 @@ class Image : public Graphic {
 
   const std::shared_ptr<const Sprite>& GetSprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<const Sprite> s) { sprite_ = std::move(s); }
+  // The sprite by name, as content files give it (empty: a plain rectangle).
+  std::string SpriteName() const { return sprite_ ? sprite_->name : std::string(); }
+  void SetSpriteName(std::string name);
   Type GetType() const { return type_; }
   void SetType(Type t) { type_ = t; }
   FillMethod GetFillMethod() const { return fillMethod_; }

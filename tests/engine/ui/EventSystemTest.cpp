@@ -138,7 +138,7 @@ TEST_F(EventSystemTest, BlockerSwallowsTouchesOnEveryCanvasBelowAndDrawsNothing)
   Canvas& menus = MakeCanvas("Menus", 10);
   auto& button = MakeImage(menus.GetTransform(), "Button", {0, 0}, {200, 100}).GetGameObject().AddComponent<Button>();
   int clicks = 0;
-  button.onClick.Add([&] { ++clicks; });
+  button.onClick.AddListener([&] { ++clicks; });
   Canvas& blocker = MakeCanvas("Blocker");
   MakeBlocker(*this, blocker);
 
@@ -191,8 +191,8 @@ TEST_F(EventSystemTest, ClickFiresOnlyWhenPressedAndReleasedOnTheSameInteractabl
     Button& btnA = imgA.GetGameObject().AddComponent<Button>();
     Button& btnB = imgB.GetGameObject().AddComponent<Button>();
     int clicksA = 0, clicksB = 0;
-    btnA.onClick.Add([&] { ++clicksA; });
-    btnB.onClick.Add([&] { ++clicksB; });
+    btnA.onClick.AddListener([&] { ++clicksA; });
+    btnB.onClick.AddListener([&] { ++clicksB; });
     c.setup(btnA);
     in.PushDown(0, ScreenOf(c.down));
     Step();
@@ -221,8 +221,8 @@ TEST_F(EventSystemTest, SortingOrderDecidesWhichOverlappingCanvasTakesTheTouch) 
     Button& b1 = MakeImage(first.GetTransform(), "B1", {0, 0}, {300, 300}).GetGameObject().AddComponent<Button>();
     Button& b2 = MakeImage(second.GetTransform(), "B2", {50, 0}, {300, 300}).GetGameObject().AddComponent<Button>();
     std::string clicked;
-    b1.onClick.Add([&] { clicked += "First"; });
-    b2.onClick.Add([&] { clicked += "Second"; });
+    b1.onClick.AddListener([&] { clicked += "First"; });
+    b2.onClick.AddListener([&] { clicked += "Second"; });
     Tap(ScreenOf({20, 0}), ScreenOf({20, 0}));
     EXPECT_EQ(clicked, c.winner) << c.firstOrder << " vs " << c.secondOrder;
     // Where only one canvas has a graphic, it takes the touch whatever its order.
@@ -265,7 +265,7 @@ TEST_F(EventSystemTest, ClickHandlerThatDestroysItsButtonIsSafe) {
   Button& button =
       MakeImage(canvas.GetTransform(), "Button", {0, 0}, {200, 100}).GetGameObject().AddComponent<Button>();
   int clicks = 0;
-  button.onClick.Add([&] {
+  button.onClick.AddListener([&] {
     ++clicks;
     DestroyImmediate(button.GetGameObject());
   });
