@@ -695,9 +695,13 @@ void PhysicsWorld::SetGravity(Vector3 g) {
     return;
   }
   impl_->gravity = g;
-  impl_->world.setGravity(ToBt(g));  // every body that uses gravity
+  impl_->world.setGravity(ToBt(g));
+  // Bullet passes the new gravity to awake bodies only; sleeping ones get it here, and wake.
   for (BodyEntry* b : impl_->bodies)
-    if (b->Dynamic() && b->rb->UseGravity()) b->Body()->activate(true);
+    if (b->Dynamic() && b->rb->UseGravity()) {
+      b->Body()->setGravity(ToBt(g));
+      b->Body()->activate(true);
+    }
 }
 
 bool PhysicsWorld::QueriesHitTriggers() const { return impl_->queriesHitTriggers; }

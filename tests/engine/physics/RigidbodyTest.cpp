@@ -61,6 +61,14 @@ TEST_F(RigidbodyTest, GravityDragAndKinematicSwitches) {
   held.GetTransform().SetPosition({15, 2, 0});
   Fixed(10);
   EXPECT_EQ(held.GetTransform().Position(), Vector3(15, 2, 0));
+  // A new global gravity reaches bodies asleep on the ground too: sideways gravity rolls them off.
+  GameObject& resting = Ball("Resting", {30, 0.6f, 0});
+  Box("Ground", {30, 0, 0}, {2, 0.2f, 2});
+  Fixed(200);
+  Physics::SetGravity({9.81f, 0, 0});
+  Fixed(25);
+  EXPECT_GT(resting.GetTransform().Position().x, 30.5f);
+  Physics::SetGravity({0, -9.81f, 0});
   // Gravity switched on for a ball that had none.
   b.GetComponent<Rigidbody>()->SetUseGravity(true);
   Fixed();
