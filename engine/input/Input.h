@@ -13,7 +13,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
   int fingerId = 0;
-  Vector2 position{0};       // pixels, origin bottom-left
+  Vector2 position{0};  // pixels, origin bottom-left
   Vector2 rawPosition{0};
   Vector2 deltaPosition{0};  // since the previous frame
   float deltaTime = 0;       // since the previous change

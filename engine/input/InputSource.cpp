@@ -203,6 +203,7 @@ void InputSource::OnInput() {
       if (done && id >= 0) done = fingerEvent(e.kind, id, e.position);
       if (done) {
         mousePosition_ = e.position;
+        mousePresent_ = true;
         if (e.kind == Kind::MouseDown && !mouseHeld_[b]) {
           mouseHeld_[b] = mouseDown_[b] = mouseChanged[b] = true;
         } else if (e.kind == Kind::MouseUp && mouseHeld_[b]) {

@@ -54,6 +54,8 @@ class InputSource final : public Subsystem {
   bool MouseButtonDown(int button) const;
   bool MouseButtonUp(int button) const;
   Vector2 MousePosition() const { return mousePosition_; }
+  // Whether a mouse has reported anything yet (never, on a phone or for the bot).
+  bool MousePresent() const { return mousePresent_; }
   // Whether the finger is down (its touch is in this frame's list with a phase other than ended/cancelled).
   bool IsFingerDown(int finger) const;
 
@@ -85,6 +87,7 @@ class InputSource final : public Subsystem {
   bool mouseDown_[3] = {false, false, false};
   bool mouseUp_[3] = {false, false, false};
   Vector2 mousePosition_{0};
+  bool mousePresent_ = false;
   uint64_t nextOrder_ = 1;
   double lastTapTime_ = -1;
   Vector2 lastTapPosition_{0};

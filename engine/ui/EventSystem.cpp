@@ -25,8 +25,9 @@ bool EventSystem::PointerPosition(int id, Vector2& out) const {
   const InputSource* in = Engine::Current().GetSubsystem<InputSource>();
   if (!in) return false;
   if (id == kMousePointer) {
+    // Without a mouse there is no mouse pointer (a phone, the bot), not one resting at (0, 0).
     out = in->MousePosition();
-    return true;
+    return in->MousePresent();
   }
   for (const Touch& t : in->Touches())
     if (t.fingerId == id) {

@@ -26,7 +26,8 @@ class EventSystem final : public Subsystem {
   void OnInput() override;
 
   // Whether the pointer (a finger id, or kMousePointer) is over a raycast-target UI element now.
-  // A finger that is not in this frame's touch list is over nothing.
+  // A finger that is not in this frame's touch list is over nothing, and so is the mouse pointer
+  // before any mouse event arrived.
   bool IsPointerOverGameObject(int pointerId = kMousePointer);
   // The object the topmost hit belongs to, or null.
   GameObject* PointerOverObject(int pointerId = kMousePointer);

@@ -275,10 +275,13 @@ TEST_F(EventSystemTest, ClickHandlerThatDestroysItsButtonIsSafe) {
   EXPECT_EQ(log.Count(LogType::Exception), 0);
 }
 
-TEST_F(EventSystemTest, MousePointerAndCameraCanvas) {
+TEST_F(EventSystemTest, MousePointerIsOverUiOnlyOnceAMouseExists) {
   // The mouse hovering answers for pointer -1 without any button.
   Canvas& canvas = MakeCanvas("Canvas");
   MakeImage(canvas.GetTransform(), "Image", {0, 0}, {200, 200});
+  MakeImage(canvas.GetTransform(), "Corner", {-540, -960}, {100, 100});  // covers pixel (0, 0)
+  Step();
+  EXPECT_FALSE(events.IsPointerOverGameObject());  // no mouse has said anything yet
   in.PushMouseMove(ScreenOf({0, 0}));
   Step();
   EXPECT_TRUE(events.IsPointerOverGameObject());
