@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "engine/core/Time.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/render/Camera.h"
 #include "tests/common/TestEngine.h"
 
@@ -93,6 +94,13 @@ INSTANTIATE_TEST_SUITE_P(Styles, BrainBlendStyle,
                                            StyleCase{"linear", BlendStyle::Linear, 0.25f},
                                            StyleCase{"custom", BlendStyle::Custom, 0.015625f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CameraBrainTest, CustomBlendTakesAnAnimationCurve) {
+  const BlendDefinition def(1.0f, AnimationCurve({{0, 0}, {1, 1, 2, 2}}));
+  EXPECT_EQ(def.style, BlendStyle::Custom);
+  EXPECT_NEAR(def.Evaluate(0.5f), AnimationCurve({{0, 0}, {1, 1, 2, 2}}).Evaluate(0.5f), 1e-6f);
+  EXPECT_FLOAT_EQ(def.Evaluate(1), 1);
+}
 
 TEST_F(CameraBrainTest, BlendsRunOnRealTime) {
   Fixed({0, 0, 0}, 10);
