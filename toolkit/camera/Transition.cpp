@@ -79,7 +79,7 @@ void Transition::UpdateDuration(float d, UpdateDurationTypes type) {
   CameraManager* manager = CameraManager::HasInstance() ? CameraManager::Instance() : nullptr;
   if (!manager || !manager->virtualCameraBrain) return;
   float blendDuration = 0, timeInBlend = 0;
-  if (!Vcam::RunningBlend(*manager->virtualCameraBrain, blendDuration, timeInBlend)) return;
+  if (!Vcam::RunningBlend(*manager->virtualCameraBrain.Get(), blendDuration, timeInBlend)) return;
   const float remaining = blendDuration - timeInBlend;
   const bool apply = type == UpdateDurationTypes::Both || (type == UpdateDurationTypes::Shorter && d <= remaining) ||
                      (type == UpdateDurationTypes::Longer && d >= remaining);

@@ -9,23 +9,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/math/AnimationCurve.h"
+#include "toolkit/camera/VcamBridge.h"
 
 namespace CorvaneTools::CameraManager {
 
 class ManagedCamera;
 class CameraManager;
-
-// Blend styles in the virtual-camera system's order.
-enum class BlendStyle {
-  Cut = 0,
-  EaseInOut = 1,
-  EaseIn = 2,
-  EaseOut = 3,
-  HardIn = 4,
-  HardOut = 5,
-  Linear = 6,
-  Custom = 7
-};
 
 class Transition {
  public:

@@ -1,13 +1,25 @@
 #include "toolkit/camera/VcamBridge.h"
 
-#include "toolkit/camera/Transition.h"
-
 namespace CorvaneTools::CameraManager::Vcam {
 
-void SetPriority(VirtualCameraBase& camera, int priority) { camera.priority = priority; }
-int Priority(const VirtualCameraBase& camera) { return camera.priority; }
-void SetDefaultBlend(VirtualCameraBrain&, BlendStyle, float, const hr::AnimationCurve&) {}
-bool RunningBlend(const VirtualCameraBrain&, float&, float&) { return false; }
-void SetRunningBlend(VirtualCameraBrain&, float, float) {}
+void SetDefaultBlend(VirtualCameraBrain& brain, BlendStyle style, float duration, const hr::AnimationCurve& curve) {
+  brain.defaultBlend =
+      style == BlendStyle::Custom ? hr::BlendDefinition(duration, curve) : hr::BlendDefinition(style, duration);
+}
+
+bool RunningBlend(VirtualCameraBrain& brain, float& duration, float& timeInBlend) {
+  const hr::CameraBlend* blend = brain.ActiveBlend();
+  if (!blend || blend->IsComplete()) return false;
+  duration = blend->Duration();
+  timeInBlend = blend->TimeInBlend();
+  return true;
+}
+
+void SetRunningBlend(VirtualCameraBrain& brain, float duration, float timeInBlend) {
+  hr::CameraBlend* blend = brain.ActiveBlend();
+  if (!blend) return;
+  blend->SetDuration(duration);
+  blend->SetTimeInBlend(timeInBlend);
+}
 
 }  // namespace CorvaneTools::CameraManager::Vcam

@@ -179,3 +179,85 @@ TEST_F(CameraTest, CallbackThatThrowsIsLoggedAndTheManagerGoesOn) {
 
 }  // namespace
 }  // namespace CorvaneTools::CameraManager::test
+
+namespace CorvaneTools::CameraManager::test {
+namespace {
+
+TEST_F(CameraTest, PlayHandsItsBlendToTheBrainWhichShowsTheNewCamera) {
+  auto& a = MakeCamera("A", {0, 0, -10});
+  auto& b = MakeCamera("B", {5, 2, -8});
+  a.Transition();
+  Step();
+  EXPECT_EQ(brain->ActiveVirtualCamera(), a.VirtualCameraBase());
+  b.Transition(0.75f, BlendStyle::EaseIn);
+  EXPECT_EQ(brain->defaultBlend.style, BlendStyle::EaseIn);
+  EXPECT_FLOAT_EQ(brain->defaultBlend.time, 0.75f);
+  Step(60);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), b.VirtualCameraBase());
+  EXPECT_FALSE(brain->IsBlending());
+  const hr::Vector3 p = rig->GetTransform().Position();
+  EXPECT_NEAR(glm::length(p - hr::Vector3(5, 2, -8)), 0, 1e-3f);
+
+  const hr::AnimationCurve curve = hr::AnimationCurve::Linear(0, 0, 1, 1);
+  a.Transition(0.5f, curve);
+  EXPECT_EQ(brain->defaultBlend.style, BlendStyle::Custom);
+  EXPECT_NEAR(brain->defaultBlend.Evaluate(0.25f), 0.25f, 1e-4f);
+}
+
+struct UpdateCase {
+  const char* name;
+  float extra;  // new duration = time left + extra
+  Transition::UpdateDurationTypes type;
+  bool applies;
+};
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateDuration : public CameraTest, public ::testing::WithParamInterface<UpdateCase> {};
+
+// A 1.5 s blend stepped in quarter seconds until 0.5 s are spent: exactly 1 s left.
+TEST_P(UpdateDuration, ShorterAndLongerApplyOnlyOnTheirSideKeepingTheRatio) {
+  const UpdateCase& c = GetParam();
+  auto& a = MakeCamera("A", {0, 0, -10});
+  auto& b = MakeCamera("B", {10, 0, -10});
+  a.Transition();
+  Step(1, 0.25f);
+  int calls = 0;
+  b.Transition(1.5f, [&] { ++calls; });
+  for (int i = 0; i < 10 && (!brain->ActiveBlend() || brain->ActiveBlend()->TimeInBlend() < 0.5f); ++i) Step(1, 0.25f);
+  hr::CameraBlend* blend = brain->ActiveBlend();
+  ASSERT_NE(blend, nullptr);
+  ASSERT_FLOAT_EQ(blend->TimeInBlend(), 0.5f);
+  const float d = 1.0f + c.extra;
+  manager->UpdateCurrentTransitionDuration(d, c.type);
+  if (c.applies) {
+    EXPECT_FLOAT_EQ(blend->Duration(), d);
+    EXPECT_FLOAT_EQ(blend->TimeInBlend(), 0.5f / 1.5f * d);
+  } else {
+    EXPECT_FLOAT_EQ(blend->Duration(), 1.5f);
+    EXPECT_FLOAT_EQ(blend->TimeInBlend(), 0.5f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateDuration,
+    ::testing::Values(UpdateCase{"Shorter with 2 s: nothing", 1, Transition::UpdateDurationTypes::Shorter, false},
+                      UpdateCase{"Longer with 2 s: stretched", 1, Transition::UpdateDurationTypes::Longer, true},
+                      UpdateCase{"Shorter with 0.5 s: shortened", -0.5f, Transition::UpdateDurationTypes::Shorter,
+                                 true},
+                      UpdateCase{"Longer with 0.5 s: nothing", -0.5f, Transition::UpdateDurationTypes::Longer, false},
+                      UpdateCase{"Shorter exactly the time left", 0, Transition::UpdateDurationTypes::Shorter, true},
+                      UpdateCase{"Both with 3 s", 2, Transition::UpdateDurationTypes::Both, true},
+                      UpdateCase{"Both with 0.25 s", -0.75f, Transition::UpdateDurationTypes::Both, true}));
+
+TEST_F(CameraTest, UpdateDurationWithoutARunningBlendDoesNothing) {
+  auto& a = MakeCamera("A");
+  manager->UpdateCurrentTransitionDuration(3, Transition::UpdateDurationTypes::Both);  // no transition yet
+  a.Transition();
+  Step(5);
+  manager->UpdateCurrentTransitionDuration(3, Transition::UpdateDurationTypes::Both);
+  EXPECT_EQ(brain->ActiveBlend(), nullptr);
+  EXPECT_EQ(log.Count(hr::LogType::Error), 0);
+}
+
+}  // namespace
+}  // namespace CorvaneTools::CameraManager::test
