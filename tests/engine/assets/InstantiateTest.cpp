@@ -1,3 +1,4 @@
+#include "engine/reflect/JsonUtility.h"
 #include "tests/engine/assets/AssetsFixture.h"
 
 namespace hr {
@@ -158,6 +159,31 @@ TEST_F(InstantiateTest, ValidationListsEveryErrorOfEveryFile) {
   EXPECT_NE(errors[0].find("Broken.json: asset 'Broken', field 'lives'"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("Bad.json: object 'Bad', component 'Nope'"), std::string::npos) << errors[1];
   EXPECT_NE(errors[2].find("Level.json: object 'A', component 'Probe', field 'speed'"), std::string::npos) << errors[2];
+}
+
+}  // namespace
+}  // namespace hr
+
+
+namespace hr {
+namespace {
+
+class AssetReferenceJsonTest : public test::AssetsTest {};
+
+TEST_F(AssetReferenceJsonTest, AssetAndTemplateReferencesRoundTripByName) {
+  Write("resources/GameSettings.json", R"({"type": "Settings"})");
+  Write("prefabs/Ball.json", R"({"root": {"name": "Ball"}})");
+  auto& p = GameObject::Create("P").AddComponent<assettest::Probe>();
+  p.settings = Resources::Load<assettest::Settings>("GameSettings");
+  std::string error;
+  p.spawn = AssetStore::Current().LoadPrefab("prefabs/Ball", error);
+  const std::string text = JsonUtility::ToJson(p);
+  EXPECT_NE(text.find(R"("settings":{"asset":"GameSettings"},"spawn":{"prefab":"prefabs/Ball"})"), std::string::npos)
+      << text;
+  auto& q = GameObject::Create("Q").AddComponent<assettest::Probe>();
+  ASSERT_TRUE(JsonUtility::FromJsonOverwrite(text, q, &error)) << error;
+  EXPECT_EQ(q.settings.Get(), p.settings.Get());
+  EXPECT_EQ(q.spawn.Get(), p.spawn.Get());
 }
 
 }  // namespace
