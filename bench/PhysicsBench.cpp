@@ -19,6 +19,9 @@
 
 namespace {
 
+// The least of the repetitions: on a shared machine the fastest run is the one least disturbed.
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 using hr::Quaternion;
 using hr::Vector3;
 
@@ -130,7 +133,7 @@ void BM_Engine_ArcRaycasts(benchmark::State& state) {
   state.counters["hits_per_arc"] = static_cast<double>(hits) / static_cast<double>(k);
   state.counters["casts_per_arc"] = static_cast<double>(casts) / static_cast<double>(k);
 }
-BENCHMARK(BM_Engine_ArcRaycasts);
+BENCHMARK(BM_Engine_ArcRaycasts)->ComputeStatistics("min", Min);
 
 // The same through the world directly, without the facade's engine lookup.
 void BM_Engine_ArcRaycastsOnWorld(benchmark::State& state) {
@@ -157,7 +160,7 @@ void BM_Engine_ArcRaycastsOnWorld(benchmark::State& state) {
   state.counters["hits_per_arc"] = static_cast<double>(hits) / static_cast<double>(k);
   state.counters["casts_per_arc"] = static_cast<double>(casts) / static_cast<double>(k);
 }
-BENCHMARK(BM_Engine_ArcRaycastsOnWorld);
+BENCHMARK(BM_Engine_ArcRaycastsOnWorld)->ComputeStatistics("min", Min);
 
 void BM_Engine_FixedStep(benchmark::State& state) {
   EngineScene scene;
@@ -167,7 +170,7 @@ void BM_Engine_FixedStep(benchmark::State& state) {
     scene.world->OnFixedStep(kDt);
   }
 }
-BENCHMARK(BM_Engine_FixedStep);
+BENCHMARK(BM_Engine_FixedStep)->ComputeStatistics("min", Min);
 
 // ------------------------------------------------------------------------------------------------
 // Bullet called directly
@@ -271,7 +274,7 @@ void BM_Bullet_ArcRaycasts(benchmark::State& state) {
   state.counters["hits_per_arc"] = static_cast<double>(hits) / static_cast<double>(k);
   state.counters["casts_per_arc"] = static_cast<double>(casts) / static_cast<double>(k);
 }
-BENCHMARK(BM_Bullet_ArcRaycasts);
+BENCHMARK(BM_Bullet_ArcRaycasts)->ComputeStatistics("min", Min);
 
 void BM_Bullet_FixedStep(benchmark::State& state) {
   BulletScene scene;
@@ -281,7 +284,7 @@ void BM_Bullet_FixedStep(benchmark::State& state) {
     scene.Step();
   }
 }
-BENCHMARK(BM_Bullet_FixedStep);
+BENCHMARK(BM_Bullet_FixedStep)->ComputeStatistics("min", Min);
 
 // ------------------------------------------------------------------------------------------------
 // The pitfall: 150-segment arcs thrown at a wall 8 m away; how many pass through it without a hit.
@@ -343,6 +346,7 @@ void BM_ArcsPassingThroughAWall(benchmark::State& state) {
 BENCHMARK(BM_ArcsPassingThroughAWall)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+// How much of a plain-Bullet ray cast is the broadphase walk alone.
 namespace {
 struct NoopRay : btBroadphaseRayCallback {
   int n = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -73,11 +74,14 @@ struct PairKey {
   auto operator<=>(const PairKey&) const = default;
 };
 
+constexpr int kMaxTouchPoints = 4;  // a Bullet manifold holds at most four
+
 struct Touch {
   PairKey key;
-  ColliderEntry* ea = nullptr;         // id key.a
-  ColliderEntry* eb = nullptr;         // id key.b
-  std::vector<ContactPoint> contacts;  // normals from b towards a
+  ColliderEntry* ea = nullptr;                       // id key.a
+  ColliderEntry* eb = nullptr;                       // id key.b
+  std::array<ContactPoint, kMaxTouchPoints> points;  // normals from b towards a
+  int count = 0;
 };
 
 struct LivePair {
@@ -436,16 +440,27 @@ struct PhysicsWorld::Impl {
         // Bullet's normal points from body1 to body0.
         const Vector3 normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
         const Vector3 point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-        touch.contacts.push_back({point, normal, pt.getDistance()});
+        touch.points[static_cast<size_t>(touch.count++)] = {point, normal, pt.getDistance()};
+        if (touch.count == kMaxTouchPoints) break;
       }
-      if (touch.contacts.empty()) continue;
+      if (touch.count == 0) continue;
       touches.push_back(std::move(touch));
     }
     std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
     // Compound shapes may give a pair several manifolds: keep one entry a pair.
     auto last = std::unique(touches.begin(), touches.end(), [](Touch& x, Touch& y) {
       if (x.key != y.key) return false;
-      x.contacts.insert(x.contacts.end(), y.contacts.begin(), y.contacts.end());
+      // Keep the deepest points when several manifolds of one pair hold more than fit.
+      for (int k = 0; k < y.count; ++k) {
+        if (x.count < kMaxTouchPoints) {
+          x.points[static_cast<size_t>(x.count++)] = y.points[static_cast<size_t>(k)];
+          continue;
+        }
+        auto shallowest = std::max_element(x.points.begin(), x.points.end(),
+                                           [](const auto& p, const auto& q) { return p.separation < q.separation; });
+        if (y.points[static_cast<size_t>(k)].separation < shallowest->separation)
+          *shallowest = y.points[static_cast<size_t>(k)];
+      }
       return true;
     });
     touches.erase(last, touches.end());
@@ -459,7 +474,9 @@ struct PhysicsWorld::Impl {
     while (i < touches.size() || j < pairs.size()) {
       if (j == pairs.size() || (i < touches.size() && touches[i].key < pairs[j].key)) {
         Touch& t = touches[i++];
-        events.push_back({EventType::Enter, t.key.trigger, t.ea->collider, t.eb->collider, std::move(t.contacts),
+        std::vector<ContactPoint> contacts;
+        if (!t.key.trigger) contacts.assign(t.points.begin(), t.points.begin() + t.count);
+        events.push_back({EventType::Enter, t.key.trigger, t.ea->collider, t.eb->collider, std::move(contacts),
                           VelocityOf(t.eb) - VelocityOf(t.ea)});
         next.push_back({t.key, t.ea->collider, t.eb->collider});
       } else if (i == touches.size() || pairs[j].key < touches[i].key) {
@@ -480,9 +497,20 @@ struct PhysicsWorld::Impl {
 
   static bool InWorld(const Ref<Collider>& c) { return c && c->entry_; }
 
-  static void Deliver(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>& other, bool flip) {
+  // Receiver lists, reused between deliveries (one a nesting level, should a callback ever step).
+  std::deque<std::vector<Ref<Component>>> receiverLists;  // deque: growing keeps references valid
+  int deliverDepth = 0;
+
+  void Deliver(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>& other, bool flip) {
     Collider& me = *self;
-    std::vector<Ref<Component>> receivers;
+    if (static_cast<int>(receiverLists.size()) <= deliverDepth) receiverLists.resize(deliverDepth + 1);
+    std::vector<Ref<Component>>& receivers = receiverLists[static_cast<size_t>(deliverDepth)];
+    receivers.clear();
+    struct Depth {
+      int& d;
+      explicit Depth(int& x) : d(x) { ++d; }
+      ~Depth() { --d; }
+    } depth(deliverDepth);
     for (const auto& comp : me.GetGameObject().Components()) receivers.emplace_back(comp.get());
     Rigidbody* myBody = me.AttachedRigidbody();
     if (myBody && &myBody->GetGameObject() != &me.GetGameObject())
