@@ -1,17 +1,12 @@
 #include "game/core/GameSettings.h"
 
-using namespace CorvaneTools::Core;
+#include "engine/reflect/Reflect.h"
 
-void GameSettings::WriteJson(Json& out) const {
-  JsonField::Write(out, "LevelCount", LevelCount);
-  JsonField::Write(out, "loopStartLevelIndex", loopStartLevelIndex);
-  JsonField::Write(out, "groundLayer", groundLayer);
-  JsonField::Write(out, "obstacleLayer", obstacleLayer);
-}
+GameSettings::~GameSettings() = default;
 
-void GameSettings::OverwriteFromJson(const Json& in) {
-  JsonField::Read(in, "LevelCount", LevelCount);
-  JsonField::Read(in, "loopStartLevelIndex", loopStartLevelIndex);
-  JsonField::Read(in, "groundLayer", groundLayer);
-  JsonField::Read(in, "obstacleLayer", obstacleLayer);
+HR_REFLECT(GameSettings) {
+  HR_FIELD(LevelCount);
+  HR_FIELD(loopStartLevelIndex);
+  HR_FIELD(groundLayer);
+  HR_FIELD(obstacleLayer);
 }

@@ -15,6 +15,6 @@ class GameSettings : public CorvaneTools::Core::SingletonScriptableObject<GameSe
   int32_t groundLayer = 10;
   int32_t obstacleLayer = 11;
 
-  void WriteJson(CorvaneTools::Core::Json& out) const override;
-  void OverwriteFromJson(const CorvaneTools::Core::Json& in) override;
+  // Defined beside the type registration, so linking the class links its registration too.
+  ~GameSettings() override;
 };

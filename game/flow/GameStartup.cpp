@@ -1,9 +1,11 @@
 #include "game/flow/GameStartup.h"
 
+#include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "game/core/GameSettings.h"
 #include "game/flow/MainContext.h"
 #include "game/screens/UserTracker.h"
+#include "toolkit/core/Instantiator.h"
 #include "toolkit/core/SingletonRegistry.h"
 #include "toolkit/timing/TimeMachine.h"
 
@@ -15,6 +17,10 @@ void Register(hr::Engine& engine) {
   SingletonRegistry::RegisterScriptableObject<GameSettings>();
   // Auto-initialised singleton components join this list as their modules arrive.
 
+  // Copies made by the toolkit (pools) are full copies of their templates.
+  CorvaneTools::Core::SetCloneFunction(
+      [](hr::GameObject& original, hr::Transform* parent) { return hr::Instantiate(original, parent, false); });
+  // Used when there is no scenes/Main.json.
   engine.Scenes().RegisterBuilder("Main", BuildMainScene);
   TimeMachine::TimeMachine::InstallAfterFirstSceneLoad(engine);
 }

@@ -11,7 +11,8 @@ void Register(hr::Engine& engine);
 // Register, then everything that runs before the first scene loads: settings assets are loaded and the
 // auto-initialised singletons made.
 void Boot(hr::Engine& engine);
-// Builds the Main scene's content: the main context (no add-ons) and the user tracker.
+// The Main scene's content in code, as scenes/Main.json has it: the main context (no add-ons) and
+// the user tracker.
 void BuildMainScene(hr::Scene& scene);
 
 }  // namespace GameStartup

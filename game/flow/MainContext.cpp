@@ -1,13 +1,23 @@
 #include "game/flow/MainContext.h"
 
+#include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
 #include "game/flow/Commands.h"
 #include "game/flow/FlowServices.h"
 #include "game/screens/GameSave.h"
-#include "toolkit/core/Instantiator.h"
+
+HR_REFLECT(MainContext::AddOn) {
+  HR_FIELD(enabled);
+  HR_FIELD(prefab);
+}
+HR_REFLECT(MainContext) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(addOns);
+}
 
 void MainContext::Awake() { StartCoroutine(Initialise()); }
 void MainContext::OnEnable() { FlowServices::Current().initHaptics(); }
@@ -38,13 +48,12 @@ void MainContext::LoadAllAddons() {
 }
 
 void MainContext::LoadAddon(size_t addonIndex) {
-  hr::GameObject* prefab = addOns[addonIndex].prefab.Get();
+  hr::Prefab* prefab = addOns[addonIndex].prefab.Get();
   if (!prefab) {
     hr::Log::Errorf("{}: add-on {} has no template", DebugPath(), addonIndex);
     return;
   }
-  if (hr::GameObject* copy = CorvaneTools::Core::Clone(*prefab, nullptr))
-    (*loadedAddons)[addonIndex] = hr::Ref<hr::GameObject>(copy);
+  if (hr::GameObject* copy = hr::Instantiate(*prefab)) (*loadedAddons)[addonIndex] = hr::Ref<hr::GameObject>(copy);
 }
 
 bool MainContext::IsAddonLoaded(size_t addonIndex) const { return loadedAddons && loadedAddons->count(addonIndex) > 0; }

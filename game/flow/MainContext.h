@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 
@@ -13,7 +14,7 @@ class MainContext : public hr::Behaviour {
  public:
   struct AddOn {
     bool enabled = true;
-    hr::Ref<hr::GameObject> prefab;  // the template instantiated for the entry
+    hr::Ref<hr::Prefab> prefab;  // the template instantiated for the entry
   };
 
   // In loading order.

@@ -1,37 +1,46 @@
 #include "game/screens/GameSave.h"
 
-#include "engine/core/Log.h"
-#include "toolkit/core/ResourceFiles.h"
+#include <memory>
 
-using namespace CorvaneTools::Core;
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+
+HR_REFLECT(GameSave) { HR_FIELD(userSave); }
 
 namespace {
-std::unique_ptr<GameSave> g_instance;
-}
+hr::Ref<GameSave> g_instance;
+std::unique_ptr<GameSave> g_standIn;
+std::unique_ptr<UserSave> g_standInRecord;
+}  // namespace
 
 GameSave* GameSave::Instance() {
-  if (g_instance) return g_instance.get();
-  auto asset = std::make_unique<GameSave>();
-  asset->SetName("GameSave");
-  if (auto json = ResourceFiles::Read("GameSave")) {
-    try {
-      asset->OverwriteFromJson(*json);
-    } catch (const std::exception& e) {
-      hr::Log::Errorf("Resource 'GameSave' ({}): {}", ResourceFiles::PathOf("GameSave").string(), e.what());
-      asset = std::make_unique<GameSave>();
-      asset->SetName("GameSave");
+  if (GameSave* g = g_instance.Get()) return g;
+  GameSave* loaded = hr::Resources::Load<GameSave>("GameSave");
+  if (!loaded) {
+    if (!g_standIn) {
+      hr::Log::Error("The resource 'GameSave' is missing; a default user record is used");
+      g_standIn = std::make_unique<GameSave>();
     }
-  } else {
-    hr::Log::Errorf("Resource 'GameSave' was not found under {}; the user record uses its default file",
-                    ResourceFiles::AssetsRoot().string());
+    loaded = g_standIn.get();
   }
-  asset->userSave->SetName("UserSave");
-  g_instance = std::move(asset);
-  return g_instance.get();
+  g_instance = hr::Ref<GameSave>(loaded);
+  return loaded;
 }
 
-void GameSave::ResetStatics() { g_instance.reset(); }
+UserSave* GameSave::GetUserSave() {
+  GameSave* g = Instance();
+  if (UserSave* u = g->userSave.Get()) return u;
+  if (!g_standInRecord) {
+    hr::Log::Error("GameSave has no user record; a default one is used");
+    g_standInRecord = std::make_unique<UserSave>();
+  }
+  g->userSave = hr::Ref<UserSave>(g_standInRecord.get());
+  return g_standInRecord.get();
+}
 
-// The user record asset is held inside GameSave: its members are the record's initial values.
-void GameSave::WriteJson(Json& out) const { JsonField::Write(out, "userSave", *userSave); }
-void GameSave::OverwriteFromJson(const Json& in) { JsonField::Read(in, "userSave", *userSave); }
+void GameSave::ResetStatics() {
+  g_instance.Reset();
+  g_standIn.reset();
+  g_standInRecord.reset();
+}

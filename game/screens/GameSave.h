@@ -1,23 +1,18 @@
 // The settings asset that holds the user record, loaded from the resource "GameSave" on first use.
 #pragma once
 
-#include <memory>
-
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 #include "game/screens/UserSave.h"
-#include "toolkit/core/JsonFields.h"
 
-class GameSave : public hr::Object, public CorvaneTools::Core::JsonSerializable {
+class GameSave : public hr::Asset {
  public:
-  // The cached asset, loaded when missing. Without a "GameSave" resource a default one is made (its
-  // record uses the default file), so the game always has a record.
+  // The cached asset, loaded when missing (never loaded, or gone with its engine).
   static GameSave* Instance();
-  static UserSave* GetUserSave() { return Instance()->userSave.get(); }
-  // Forgets the cached asset (tests, restarts).
+  // The user record. Without a "GameSave" resource or its record, a default record is used (its
+  // file is the default one), so the game always has one; the gap is logged once.
+  static UserSave* GetUserSave();
+  // Forgets the cached asset and the stand-ins (tests, restarts).
   static void ResetStatics();
 
-  std::unique_ptr<UserSave> userSave = std::make_unique<UserSave>();
-
-  void WriteJson(CorvaneTools::Core::Json& out) const override;
-  void OverwriteFromJson(const CorvaneTools::Core::Json& in) override;
+  hr::Ref<UserSave> userSave;
 };

@@ -4,16 +4,12 @@
 #include <string>
 
 #include "engine/platform/DateTime.h"
-#include "toolkit/core/JsonFields.h"
 
-class SerializedDate : public CorvaneTools::Core::JsonSerializable {
+class SerializedDate {
  public:
   std::string sDate;
 
   void Set(const hr::DateTime& date) { sDate = date.ToString(); }
   // The stored date; text that does not parse logs "cant parse <text>" and gives now.
   hr::DateTime Get() const;
-
-  void WriteJson(CorvaneTools::Core::Json& out) const override;
-  void OverwriteFromJson(const CorvaneTools::Core::Json& in) override;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/core/GameSettings.h"
 
 using namespace CorvaneTools::Core;
@@ -106,28 +107,6 @@ void UserSave::OnBeforeLoad() {
 }
 void UserSave::OnAfterLoad() { SaveData::OnAfterLoad(); }
 
-void UserSave::WriteJson(Json& out) const {
-  JsonField::Write(out, "saveConfig", saveConfig);
-  JsonField::Write(out, "SessionCount", SessionCount);
-  JsonField::Write(out, "LastTimePlayed", LastTimePlayed);
-  JsonField::Write(out, "LastLevel", LastLevel);
-  JsonField::Write(out, "LevelToLoad", LevelToLoad);
-  JsonField::Write(out, "LevelLoopCount", LevelLoopCount);
-  JsonField::Write(out, "Round", Round);
-  JsonField::Write(out, "bestPoliceCrashCount", bestPoliceCrashCount);
-  JsonField::Write(out, "bestDistanceTraveled", bestDistanceTraveled);
-  JsonField::Write(out, "currency", currency);
-}
-
-void UserSave::OverwriteFromJson(const Json& in) {
-  JsonField::Read(in, "saveConfig", saveConfig);
-  JsonField::Read(in, "SessionCount", SessionCount);
-  JsonField::Read(in, "LastTimePlayed", LastTimePlayed);
-  JsonField::Read(in, "LastLevel", LastLevel);
-  JsonField::Read(in, "LevelToLoad", LevelToLoad);
-  JsonField::Read(in, "LevelLoopCount", LevelLoopCount);
-  JsonField::Read(in, "Round", Round);
-  JsonField::Read(in, "bestPoliceCrashCount", bestPoliceCrashCount);
-  JsonField::Read(in, "bestDistanceTraveled", bestDistanceTraveled);
-  JsonField::Read(in, "currency", currency);
-}
+// The date record is registered here, with the record that holds it, so both are always linked.
+HR_REFLECT(SerializedDate) { HR_FIELD(sDate); }
+HR_REFLECT(UserSave) { UserSave::DescribeFields(t); }

@@ -46,8 +46,20 @@ class UserSave : public CorvaneTools::Core::Save::SaveData<UserSave> {
   void LoadInEditor() { Load(); }
   void DeleteFileInEditor() { DeleteFile(); }
 
-  void WriteJson(CorvaneTools::Core::Json& out) const override;
-  void OverwriteFromJson(const CorvaneTools::Core::Json& in) override;
+  // The persisted fields, in file order (used by the type registration).
+  template <class Builder>
+  static void DescribeFields(Builder& t) {
+    t.Field("saveConfig", &UserSave::saveConfig);
+    t.Field("SessionCount", &UserSave::SessionCount);
+    t.Field("LastTimePlayed", &UserSave::LastTimePlayed);
+    t.Field("LastLevel", &UserSave::LastLevel);
+    t.Field("LevelToLoad", &UserSave::LevelToLoad);
+    t.Field("LevelLoopCount", &UserSave::LevelLoopCount);
+    t.Field("Round", &UserSave::Round);
+    t.Field("bestPoliceCrashCount", &UserSave::bestPoliceCrashCount);
+    t.Field("bestDistanceTraveled", &UserSave::bestDistanceTraveled);
+    t.Field("currency", &UserSave::currency);
+  }
 
   // The stored balance as it is, for tests and the inspector.
   int32_t RawCurrency() const { return currency; }

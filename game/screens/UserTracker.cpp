@@ -1,7 +1,10 @@
 #include "game/screens/UserTracker.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/screens/GameSave.h"
+
+HR_REFLECT(UserTracker) { HR_BASE(hr::Behaviour); }
 
 namespace {
 double SecondsSince(const hr::DateTime& d) {

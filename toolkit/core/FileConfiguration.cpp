@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/platform/Application.h"
+#include "engine/reflect/Reflect.h"
 
 namespace CorvaneTools::Core::Save {
 
@@ -72,3 +73,10 @@ void FileConfiguration::OverwriteFromJson(const Json& in) {
 }
 
 }  // namespace CorvaneTools::Core::Save
+
+HR_REFLECT(CorvaneTools::Core::Save::FileConfiguration) {
+  HR_FIELD(directoryMode);
+  HR_FIELD(directory);
+  HR_FIELD(fileName);
+  HR_FIELD(fileExtension);
+}

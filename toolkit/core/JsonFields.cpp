@@ -21,13 +21,13 @@ const Json* Member(const Json& in, std::string_view name) {
 
 }  // namespace
 
-std::string ToJsonText(const JsonSerializable& record) {
+std::string JsonSerializable::ToJsonText() const {
   Json out = Json::object();
-  record.WriteJson(out);
+  WriteJson(out);
   return out.dump();
 }
 
-void OverwriteFromJsonText(JsonSerializable& record, std::string_view text) {
+void JsonSerializable::OverwriteFromJsonText(std::string_view text) {
   if (text.empty()) return;
   Json parsed;
   try {
@@ -37,7 +37,7 @@ void OverwriteFromJsonText(JsonSerializable& record, std::string_view text) {
   }
   if (!parsed.is_object())
     throw hr::FormatException(fmt::format("expected a JSON object, found {}", parsed.type_name()));
-  record.OverwriteFromJson(parsed);
+  OverwriteFromJson(parsed);
 }
 
 Json FloatToJson(float value) {

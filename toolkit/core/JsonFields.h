@@ -17,20 +17,26 @@ namespace CorvaneTools::Core {
 
 using Json = nlohmann::ordered_json;
 
+// Something the save layer can write and read back. Types registered with the engine's type registry
+// use its JSON utility (see SaveData<T>); others list their fields in WriteJson / OverwriteFromJson.
 class JsonSerializable {
  public:
   virtual ~JsonSerializable() = default;
+  // The compact text: {"a":1,"b":{...}}.
+  virtual std::string ToJsonText() const;
+  // Overwrites from text; an empty text changes nothing. Throws FormatException (naming the
+  // position or the member) on malformed text or a member of the wrong type.
+  virtual void OverwriteFromJsonText(std::string_view text);
   // Appends one member per persisted field, in declaration order.
-  virtual void WriteJson(Json& out) const = 0;
+  virtual void WriteJson(Json& /*out*/) const {}
   // Replaces the fields named in `in` (an object).
-  virtual void OverwriteFromJson(const Json& in) = 0;
+  virtual void OverwriteFromJson(const Json& /*in*/) {}
 };
 
-// The compact text of a record: {"a":1,"b":{...}}.
-std::string ToJsonText(const JsonSerializable& record);
-// Overwrites from text; an empty text changes nothing. Throws FormatException (with the parser's
-// position) on malformed text or a member of the wrong type.
-void OverwriteFromJsonText(JsonSerializable& record, std::string_view text);
+inline std::string ToJsonText(const JsonSerializable& record) { return record.ToJsonText(); }
+inline void OverwriteFromJsonText(JsonSerializable& record, std::string_view text) {
+  record.OverwriteFromJsonText(text);
+}
 
 // A float as its shortest decimal form (0.1f is written 0.1, not 0.10000000149011612).
 Json FloatToJson(float value);

@@ -1,15 +1,16 @@
 // A record that survives the application: it knows its file (saveFileConfig), writes itself there as
 // compact JSON and reads itself back by overwriting its fields from the file. T is the deriving class.
-//
-//   class UserSave : public SaveData<UserSave> { ... WriteJson / OverwriteFromJson list the fields ... };
+// Its persisted fields are those of its type registration (HR_REFLECT), written by the engine's JSON
+// utility in declaration order; an unregistered T lists them in WriteJson / OverwriteFromJson.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "engine/assets/Asset.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
-#include "engine/core/Object.h"
+#include "engine/reflect/JsonUtility.h"
 #include "toolkit/core/FileConfiguration.h"
 #include "toolkit/core/JsonFields.h"
 #include "toolkit/core/SaveManager.h"
@@ -17,8 +18,19 @@
 namespace CorvaneTools::Core::Save {
 
 template <class T>
-class SaveData : public hr::Object, public JsonSerializable {
+class SaveData : public hr::Asset, public JsonSerializable {
  public:
+  std::string ToJsonText() const override {
+    if (!Registered()) return JsonSerializable::ToJsonText();
+    return hr::JsonUtility::ToJson(static_cast<const T&>(*this));
+  }
+  void OverwriteFromJsonText(std::string_view text) override {
+    if (!Registered()) return JsonSerializable::OverwriteFromJsonText(text);
+    std::string error;
+    // All or nothing: a malformed text or a member of the wrong type changes no field.
+    if (!hr::JsonUtility::FromJsonOverwrite(text, static_cast<T&>(*this), &error)) throw hr::FormatException(error);
+  }
+
   static constexpr const char* defaultSaveExtension = "save";
   static constexpr const char* defaultSaveSubFolder = "";
 
@@ -91,6 +103,9 @@ class SaveData : public hr::Object, public JsonSerializable {
   virtual void OnAfterSave() {}
   virtual void OnBeforeLoad() {}
   virtual void OnAfterLoad() {}
+
+ private:
+  static bool Registered() { return hr::reflect::Registry::Instance().template Of<T>() != nullptr; }
 };
 
 }  // namespace CorvaneTools::Core::Save

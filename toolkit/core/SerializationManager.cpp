@@ -138,9 +138,7 @@ bool SaveToBinary(const JsonSerializable& dataToSave, const std::string& filePat
     hr::Log::Error("[Save] Error, can not solve conflict with file path name " + filePath);
     return false;
   }
-  Json tree = Json::object();
-  dataToSave.WriteJson(tree);
-  const std::vector<uint8_t> bytes = Json::to_cbor(tree);
+  const std::vector<uint8_t> bytes = Json::to_cbor(Json::parse(Serialize(dataToSave, newPath)));
   Write(newPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   return true;
 }

@@ -1,14 +1,14 @@
 #include "toolkit/core/SingletonRegistry.h"
 
+#include <vector>
+
 #include "engine/core/Exceptions.h"
-#include "engine/core/Log.h"
 
 namespace CorvaneTools::Core::SingletonRegistry {
 
 namespace {
 std::vector<AutoInitializeEntry> g_auto;
 std::vector<ScriptableObjectEntry> g_assets;
-std::vector<std::unique_ptr<SingletonScriptableObjectBase>> g_loaded;
 }  // namespace
 
 void Add(AutoInitializeEntry entry) {
@@ -26,23 +26,13 @@ void Add(ScriptableObjectEntry entry) {
 void Clear() {
   g_auto.clear();
   g_assets.clear();
-  g_loaded.clear();
 }
 
 void RunBeforeSceneLoad(hr::Engine& engine) {
   for (const auto& e : g_assets) {
     if (e.filename.empty()) continue;
-    auto json = ResourceFiles::Read(e.filename);
-    if (!json) continue;
     hr::SafeCall("loading settings asset " + e.filename, [&] {
-      try {
-        auto asset = e.make(*json);
-        asset->SetName(e.filename);
-        asset->Initialize();
-        g_loaded.push_back(std::move(asset));
-      } catch (const hr::FormatException& ex) {
-        hr::Log::Errorf("Resource '{}' ({}): {}", e.filename, ResourceFiles::PathOf(e.filename).string(), ex.what());
-      }
+      if (SingletonScriptableObjectBase* asset = e.load(e.filename)) asset->Initialize();
     });
   }
   for (const auto& e : g_auto) {
@@ -51,7 +41,5 @@ void RunBeforeSceneLoad(hr::Engine& engine) {
     engine.DontDestroyOnLoad(go);
   }
 }
-
-const std::vector<std::unique_ptr<SingletonScriptableObjectBase>>& LoadedAssets() { return g_loaded; }
 
 }  // namespace CorvaneTools::Core::SingletonRegistry

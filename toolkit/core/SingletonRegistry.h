@@ -3,13 +3,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "toolkit/core/ResourceFiles.h"
 #include "toolkit/core/SingletonAutoInitialize.h"
 #include "toolkit/core/SingletonScriptableObject.h"
 #include "toolkit/core/TypeName.h"
@@ -23,13 +21,13 @@ struct AutoInitializeEntry {
 struct ScriptableObjectEntry {
   std::string typeName;
   std::string filename;
-  // Makes an instance of the class with its fields read from the asset's JSON.
-  std::function<std::unique_ptr<SingletonScriptableObjectBase>(const Json&)> make;
+  // Loads the resource of that name as this class; null when there is none (a broken file is logged).
+  std::function<SingletonScriptableObjectBase*(const std::string& filename)> load;
 };
 
 void Add(AutoInitializeEntry entry);
 void Add(ScriptableObjectEntry entry);
-// Forgets the lists and the loaded assets (tests, restarts).
+// Forgets the lists (tests, restarts).
 void Clear();
 
 template <class T>
@@ -38,24 +36,21 @@ void RegisterAutoInitialize() {
   Add(AutoInitializeEntry{FullTypeName<T>(), [](hr::GameObject& go) { go.AddComponent<T>(); }});
 }
 
+// T must be registered with the type registry (HR_REFLECT) so its resource can be read.
 template <class T>
 void RegisterScriptableObject() {
   static_assert(std::is_base_of_v<SingletonScriptableObjectBase, T>);
   std::string filename;
   if constexpr (requires { T::singletonScriptableObjectAttribute; })
     filename = std::string(T::singletonScriptableObjectAttribute.Filename());
-  Add(ScriptableObjectEntry{FullTypeName<T>(), std::move(filename), [](const Json& j) {
-                              auto asset = std::make_unique<T>();
-                              asset->OverwriteFromJson(j);
-                              return std::unique_ptr<SingletonScriptableObjectBase>(std::move(asset));
-                            }});
+  Add(ScriptableObjectEntry{
+      FullTypeName<T>(), std::move(filename),
+      [](const std::string& name) -> SingletonScriptableObjectBase* { return hr::Resources::Load<T>(name); }});
 }
 
-// Loads every registered asset that has a file name and a resource (an asset that fails to read is
-// logged and skipped), then creates one object per auto-initialised class, in registration order.
+// Loads every registered asset that has a file name and a resource and makes it its class's
+// instance, then creates one object per auto-initialised class, in registration order. The assets
+// belong to the engine's asset store.
 void RunBeforeSceneLoad(hr::Engine& engine);
-
-// The assets loaded so far (owned here for the whole run).
-const std::vector<std::unique_ptr<SingletonScriptableObjectBase>>& LoadedAssets();
 
 }  // namespace CorvaneTools::Core::SingletonRegistry

@@ -6,8 +6,7 @@
 
 #include <string_view>
 
-#include "engine/core/Object.h"
-#include "toolkit/core/JsonFields.h"
+#include "engine/assets/Asset.h"
 
 namespace CorvaneTools::Core {
 
@@ -16,12 +15,11 @@ struct SingletonScriptableObjectAttribute {
   constexpr std::string_view Filename() const { return filename; }
 };
 
-// The non-generic asset base. Its fields come from the asset's JSON (overwritten in declaration order).
-class SingletonScriptableObjectBase : public hr::Object, public JsonSerializable {
+// The non-generic asset base. Concrete classes register their fields (HR_REFLECT) and are loaded as
+// resources by the engine's asset store.
+class SingletonScriptableObjectBase : public hr::Asset {
  public:
   virtual void Initialize() = 0;
-  void WriteJson(Json&) const override {}
-  void OverwriteFromJson(const Json&) override {}
 };
 
 template <class T>

@@ -29,6 +29,17 @@ struct Numbered : JsonSerializable {
   void OverwriteFromJson(const Json& in) override { JsonField::Read(in, "seq", seq); }
 };
 
+// The sequence number in the file, or -1 while it cannot be read as a whole record.
+int32_t CurrentSeq(const std::string& path) {
+  auto text = hr::ReadFile(path);
+  if (!text) return -1;
+  try {
+    return Json::parse(*text).at("seq").get<int32_t>();
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
 [[noreturn]] void SaveForever(const std::string& path, int32_t from) {
   Numbered r;
   for (r.seq = from;; ++r.seq)
@@ -42,13 +53,16 @@ TEST(CrashSafetyTest, KilledWhileSavingLeavesACompleteRecord) {
   ASSERT_TRUE(Save::SerializationManager::SaveToJson(first, path,
                                                      Save::SerializationManager::ExistingFileResolveMode::Replace));
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> delayUs(0, 4000);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
   int32_t lastSeen = 0;
   int advanced = 0;
   for (int kill = 0; kill < 200; ++kill) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) SaveForever(path, lastSeen + 1);
+    // Kill only once the child is saving, at a random moment of its loop.
+    for (int wait = 0; wait < 20000 && CurrentSeq(path) <= lastSeen; ++wait)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -65,8 +79,8 @@ TEST(CrashSafetyTest, KilledWhileSavingLeavesACompleteRecord) {
     advanced += seq > lastSeen;
     lastSeen = seq;
   }
-  // The kills landed while saves were being made, not only before the first one.
-  EXPECT_GT(advanced, 20);
+  // Every kill landed while the child was saving.
+  EXPECT_EQ(advanced, 200);
 }
 
 }  // namespace crash_test

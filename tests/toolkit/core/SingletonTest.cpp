@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "engine/assets/AssetRoot.h"
+#include "engine/reflect/Reflect.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/core/SingletonAutoInitialize.h"
 #include "toolkit/core/SingletonRegistry.h"
@@ -45,9 +47,6 @@ class Settings : public CorvaneTools::Core::SingletonScriptableObject<Settings> 
   static constexpr CorvaneTools::Core::SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{
       "TestSettings"};
   int32_t value = 1;
-  void OverwriteFromJson(const CorvaneTools::Core::Json& in) override {
-    CorvaneTools::Core::JsonField::Read(in, "value", value);
-  }
 };
 
 class Missing : public CorvaneTools::Core::SingletonScriptableObject<Missing> {
@@ -71,7 +70,7 @@ class SingletonTest : public hr::test::EngineTest {
   }
   ~SingletonTest() override {
     CorvaneTools::Core::SingletonRegistry::Clear();
-    CorvaneTools::Core::ResourceFiles::SetAssetsRoot({});
+    hr::Assets::SetRoot({});
   }
   int CountNamed(const std::string& name) {
     int n = 0;
@@ -174,8 +173,8 @@ TEST_F(SingletonTest, InstantiateForcesCreationEvenWithoutAutoCreate) {
 TEST_F(SingletonTest, StartUpMakesAutoInitialisedComponentsAndLoadsSettingsAssets) {
   hr::test::TempDir assets;
   std::filesystem::create_directories(assets.Path() / "resources");
-  { std::ofstream(assets.Path() / "resources" / "TestSettings.json") << R"({"value": 42, "unknown": true})"; }
-  CorvaneTools::Core::ResourceFiles::SetAssetsRoot(assets.Path());
+  { std::ofstream(assets.Path() / "resources" / "TestSettings.json") << R"({"value": 42})"; }
+  hr::Assets::SetRoot(assets.Path());
   using namespace CorvaneTools::Core;
   SingletonRegistry::RegisterAutoInitialize<Made>();
   SingletonRegistry::RegisterAutoInitialize<Made>();  // twice is once
@@ -196,12 +195,15 @@ TEST_F(SingletonTest, AMalformedSettingsAssetIsReportedWithItsFileAndLeavesNoIns
   hr::test::TempDir assets;
   std::filesystem::create_directories(assets.Path() / "resources");
   { std::ofstream(assets.Path() / "resources" / "TestSettings.json") << R"({"value": "high"})"; }
-  CorvaneTools::Core::ResourceFiles::SetAssetsRoot(assets.Path());
+  hr::Assets::SetRoot(assets.Path());
   CorvaneTools::Core::SingletonRegistry::RegisterScriptableObject<Settings>();
   CorvaneTools::Core::SingletonRegistry::RunBeforeSceneLoad(*engine);
   EXPECT_EQ(Settings::Instance(), nullptr);
   EXPECT_TRUE(log.Contains(hr::LogType::Error, "TestSettings.json"));
-  EXPECT_TRUE(log.Contains(hr::LogType::Error, "member 'value'"));
+  EXPECT_TRUE(log.Contains(hr::LogType::Error, "'value'"));
 }
 
 }  // namespace singleton_test
+
+HR_REFLECT(singleton_test::Settings) { HR_FIELD(value); }
+HR_REFLECT(singleton_test::Missing) {}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/ContentLoader.h"
+#include "engine/core/Delayer.h"
+#include "engine/platform/Application.h"
+#include "game/core/EGlobal.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameSettings.h"
+#include "game/flow/FlowServices.h"
+#include "game/flow/GameStartup.h"
+#include "game/flow/MainContext.h"
+#include "game/screens/GameSave.h"
+#include "game/screens/UserTracker.h"
+#include "tests/common/TestEngine.h"
+#include "toolkit/core/SingletonRegistry.h"
+#include "toolkit/timing/TimeMachine.h"
+
+namespace start_flow_test {
+
+class Marker : public hr::Behaviour {};
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void ResetGame() {
+  EventDispatcher::ResetStatics();
+  GameSave::ResetStatics();
+  GameSettings::ResetStatics();
+  UserTracker::ResetStatics();
+  TimeMachine::TimeMachine::ResetStatics();
+  CorvaneTools::Core::SingletonRegistry::Clear();
+  FlowServices::Reset();
+}
+
+class StartFlowTest : public hr::test::EngineTest {
+ protected:
+  StartFlowTest() {
+    ResetGame();
+    hr::Application::SetPersistentDataPath(dataDir.Path());
+    record = dataDir.Path() / "UserSave.save";
+  }
+  ~StartFlowTest() override {
+    engine.reset();
+    ResetGame();
+  }
+  // Boots as hooprun does and records the flow's events.
+  void Boot() {
+    hr::InstallContentLoader(*engine);  // the shipped scenes/Main.json
+    GameStartup::Boot(*engine);
+    for (EGlobal e : {EGlobal::AppStart, EGlobal::GameReady, EGlobal::EnterLevel})
+      EventDispatcher::Bind(e, EventDispatcher::Action(std::function<void()>([this, e] { OnEvent(e); })));
+    engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
+  }
+  void OnEvent(EGlobal e) {
+    events.push_back(std::string(ToString(e)) + "@" + std::to_string(engine->GetTimeState().frameCount));
+    const auto& scenes = engine->Scenes();
+    const bool menus = scenes.GetSceneByName("Menus"), level = scenes.GetSceneByName("Level");
+    if (e == EGlobal::AppStart) sessionsOnDiskAtAppStart = Slurp(record);
+    if (e == EGlobal::GameReady) {
+      sessionsOnDiskAtGameReady = Slurp(record);
+      scenesAtGameReady = menus || level;
+    }
+    if (e == EGlobal::EnterLevel) {
+      bothScenesAtEnterLevel = menus && level;
+      enterLevelLogged = log.Contains(hr::LogType::Log, "ENTER LEVEL");
+    }
+  }
+  int SessionCountOnDisk() {
+    auto j = CorvaneTools::Core::Json::parse(Slurp(record));
+    return j.at("SessionCount").get<int>();
+  }
+
+  std::filesystem::path record;
+  std::vector<std::string> events;
+  std::string sessionsOnDiskAtAppStart, sessionsOnDiskAtGameReady;
+  bool scenesAtGameReady = true, bothScenesAtEnterLevel = false, enterLevelLogged = false;
+};
+
+TEST_F(StartFlowTest, WithoutSplashTheSessionIsCountedAndSavedBeforeTheScenesLoad) {
+  Boot();
+  Step(12);
+  ASSERT_EQ(events.size(), 3u);
+  // Main activates at the end of frame 3; AppStart comes one frame later.
+  EXPECT_EQ(events[0], "AppStart@4");
+  EXPECT_EQ(events[1], "GameReady@4");
+  EXPECT_EQ(events[2].rfind("EnterLevel@", 0), 0u);
+  EXPECT_EQ(sessionsOnDiskAtAppStart, "");  // nothing saved yet: a new player
+  EXPECT_NE(sessionsOnDiskAtGameReady.find("\"SessionCount\":1"), std::string::npos);
+  EXPECT_FALSE(scenesAtGameReady);
+  EXPECT_TRUE(bothScenesAtEnterLevel);
+  EXPECT_TRUE(enterLevelLogged);
+  EXPECT_EQ(engine->Scenes().GetActiveScene()->Name(), "Level");
+  EXPECT_EQ(SessionCountOnDisk(), 1);
+}
+
+TEST_F(StartFlowTest, EnterLevelComesBeforeTheLoadingScreenGoesAndTheRevealStarts) {
+  hr::Ref<Marker> loading = &hr::GameObject::Create("Loading").AddComponent<Marker>();
+  hr::DontDestroyOnLoad(loading->GetGameObject());
+  std::vector<std::string> order;
+  auto& s = FlowServices::Current();
+  s.findLoadingScreen = [&]() -> hr::Behaviour* {
+    order.push_back("find loading screen");
+    return loading.Get();
+  };
+  s.unmaskOut = [&] { order.push_back("reveal"); };
+  Boot();
+  EventDispatcher::Bind(EGlobal::EnterLevel,
+                        EventDispatcher::Action(std::function<void()>([&] { order.push_back("EnterLevel"); })));
+  Step(12);
+  // Found by the game start (for the loader), then after EnterLevel to be destroyed, then the reveal.
+  EXPECT_EQ(order, (std::vector<std::string>{"find loading screen", "EnterLevel", "find loading screen", "reveal"}));
+  EXPECT_TRUE(loading.WasDestroyed());
+  EXPECT_TRUE(log.Contains(hr::LogType::Warning, "LevelStartCommand"));
+}
+
+TEST_F(StartFlowTest, StartUpLoadsTheShippedSettingsAndInstallsTheTimeMachine) {
+  Boot();
+  ASSERT_NE(GameSettings::Instance(), nullptr);
+  EXPECT_EQ(GameSettings::Instance()->LevelCount, 10);
+  EXPECT_EQ(GameSettings::Instance()->loopStartLevelIndex, 3);
+  EXPECT_EQ(TimeMachine::TimeMachine::Instance(), nullptr);
+  Step(4);
+  ASSERT_NE(TimeMachine::TimeMachine::Instance(), nullptr);
+  ASSERT_NE(UserTracker::Instance(), nullptr);
+  EXPECT_NE(hr::FindObjectOfType<MainContext>(), nullptr);
+}
+
+TEST_F(StartFlowTest, ASecondStartCountsTwoAndADamagedRecordIsResetAndTheGameGoesOn) {
+  Boot();
+  Step(12);
+  engine->SendApplicationQuit();
+  engine.reset();
+  engine = std::make_unique<hr::Engine>(hr::EngineSettings{.dataDir = dataDir.Path()});
+  ResetGame();
+  events.clear();
+  Boot();
+  Step(12);
+  EXPECT_EQ(SessionCountOnDisk(), 2);
+
+  { std::ofstream(record) << R"({"saveConfig":{"directoryMode":0},"SessionCount":)"; }
+  engine.reset();
+  engine = std::make_unique<hr::Engine>(hr::EngineSettings{.dataDir = dataDir.Path()});
+  ResetGame();
+  events.clear();
+  log.Clear();
+  Boot();
+  Step(12);
+  EXPECT_TRUE(log.Contains(hr::LogType::Error, "[Save] Error, fail to load file at " + record.string()));
+  EXPECT_EQ(events.size(), 3u);
+  EXPECT_EQ(SessionCountOnDisk(), 1);
+}
+
+TEST_F(StartFlowTest, TheSplashScreenDelaysTheStartAndGameReadyRemovesIt) {
+  hr::Ref<Marker> splash;
+  std::vector<std::string> splashCalls;
+  auto& s = FlowServices::Current();
+  s.findSplashScreen = [&]() -> hr::Behaviour* { return splash.Get(); };
+  s.showSplashScreenAndDo = [&](hr::Behaviour& host, std::function<void()> atEnd) {
+    splashCalls.push_back("show");
+    hr::Delayer::Delay(static_cast<hr::Behaviour&>(host), 1.5f, std::move(atEnd));
+  };
+  s.enableSplashScreen = [&](hr::Behaviour&, bool v) { splashCalls.push_back(v ? "enable" : "hide"); };
+  GameStartup::Boot(*engine);
+  // The Main scene with a splash screen in it.
+  engine->Scenes().RegisterBuilder("Main", [&](hr::Scene& scene) {
+    GameStartup::BuildMainScene(scene);
+    splash = &hr::GameObject::Create("Splash").AddComponent<Marker>();
+  });
+  EventDispatcher::Bind(EGlobal::AppStart, EventDispatcher::Action(std::function<void()>([&] {
+                          events.push_back("AppStart@" + std::to_string(engine->GetTimeState().time));
+                        })));
+  engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
+  Step(60);  // 1 s
+  EXPECT_TRUE(events.empty());
+  Step(60);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(splashCalls, (std::vector<std::string>{"show", "hide"}));
+  EXPECT_TRUE(splash.WasDestroyed());
+}
+
+TEST_F(StartFlowTest, OnlyEnabledAddOnsAreInstantiatedAndTheyGoWithTheContext) {
+  GameStartup::Register(*engine);
+  std::string error;
+  auto on = hr::Prefab::FromText(R"({"root": {"name": "On"}})", "on.json", error);
+  auto off = hr::Prefab::FromText(R"({"root": {"name": "Off"}})", "off.json", error);
+  ASSERT_TRUE(on && off) << error;
+  hr::GameObject& host = hr::GameObject::Create("Context");
+  host.SetActive(false);
+  MainContext& ctx = host.AddComponent<MainContext>();
+  ctx.addOns = {{true, on.get()}, {false, off.get()}, {true, nullptr}};
+  host.SetActive(true);
+  EXPECT_TRUE(ctx.IsAddonLoaded(0));
+  EXPECT_FALSE(ctx.IsAddonLoaded(1));
+  EXPECT_FALSE(ctx.IsAddonLoaded(2));  // no template: reported, skipped
+  EXPECT_TRUE(log.Contains(hr::LogType::Error, "add-on 2 has no template"));
+  hr::Ref<hr::GameObject> copy = ctx.LoadedAddon(0);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->Name(), "On(Clone)");
+  EXPECT_EQ(copy->GetTransform().Parent(), nullptr);
+  int offCopies = 0;
+  for (hr::GameObject* g : engine->AllGameObjects(true)) offCopies += g->Name() == "Off(Clone)";
+  EXPECT_EQ(offCopies, 0);
+  hr::Destroy(host);
+  Step(2);
+  EXPECT_FALSE(copy);
+}
+
+}  // namespace start_flow_test
