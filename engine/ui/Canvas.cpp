@@ -7,6 +7,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ComponentKind.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
@@ -112,6 +113,8 @@ void Canvas::OnDisable() {
   if (Engine* e = Engine::TryCurrent())
     if (auto* ui = e->GetSubsystem<UISystem>()) ui->Unregister(*this);
 }
+
+void GraphicRaycaster::OnEnable() { EventSystem::Of(Engine::Current()); }
 
 void CanvasGroup::SetAlpha(float a) { alpha_ = std::isfinite(a) ? Mathf::Clamp01(a) : alpha_; }
 

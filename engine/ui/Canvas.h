@@ -106,6 +106,8 @@ GroupState ComputeGroupState(const GameObject& go);
 class GraphicRaycaster : public Behaviour {
  public:
   bool ignoreReversedGraphics = true;
+  // Makes sure the engine has an event system, so touches reach this canvas.
+  void OnEnable() override;
   const char* TypeName() const override { return "GraphicRaycaster"; }
 };
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/InputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "tests/engine/ui/UiTestUtil.h"
 
 namespace hr {
@@ -166,6 +168,26 @@ TEST_F(CanvasTest, CanvasesReachTheRenderersUiListInPixels) {
   // 100 x 50 pixels centred at (270 + 50, 480), plus the renderer's one-pixel edge margin.
   EXPECT_NEAR(lo.x, 270 + 50 - 50 - 1, 0.01f);
   EXPECT_NEAR(hi.y, 480 + 25 + 1, 0.01f);
+}
+
+}  // namespace
+}  // namespace hr
+
+namespace hr {
+namespace {
+
+TEST_F(CanvasTest, ARaycastingCanvasBringsTheEventSystemAlong) {
+  EXPECT_EQ(engine->GetSubsystem<EventSystem>(), nullptr);
+  Canvas& canvas = MakeCanvas("Canvas");
+  Button& button =
+      MakeImage(canvas.GetTransform(), "Button", {0, 0}, {100, 100}).GetGameObject().AddComponent<Button>();
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  InputSource::Of(*engine).PushDown(3, {540, 960});
+  Step();
+  InputSource::Of(*engine).PushUp(3, {540, 960});
+  Step();
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ namespace {
 
 class EventSystemTest : public test::UiTest {
  protected:
-  EventSystemTest() { EventSystem::Of(*engine); }
   InputSource& in = InputSource::Of(*engine);
   EventSystem& events = EventSystem::Of(*engine);
 

@@ -67,5 +67,23 @@ TEST_F(LayoutGroupTest, HorizontalRowSharesWidthOrAlignsFixedChildren) {
   EXPECT_NEAR(TopLeft(group, a).y, 30, 1e-3f);
 }
 
+TEST_F(LayoutGroupTest, VerticalColumnStacksDownwardsWithPadding) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  RectTransform& group = MakeRect(canvas.GetTransform(), "Column", {0, 0}, {200, 500});
+  auto& column = group.GetGameObject().AddComponent<VerticalLayoutGroup>();
+  column.spacing = 5;
+  column.padding = {10, 10, 20, 0};
+  column.childForceExpandHeight = false;
+  column.childControlWidth = true;
+  column.childAlignment = LayoutGroup::Alignment::UpperCenter;
+  RectTransform& a = MakeRect(group, "A", {0, 0}, {50, 40});
+  RectTransform& b = MakeRect(group, "B", {0, 0}, {50, 60});
+  UISystem::Of(*engine).UpdateLayout();
+  EXPECT_NEAR(TopLeft(group, a).y, 20, 1e-3f);
+  EXPECT_NEAR(TopLeft(group, b).y, 65, 1e-3f);
+  EXPECT_EQ(b.GetRect().size(), Vector2(180, 60));  // width controlled, height kept
+  EXPECT_NEAR(TopLeft(group, b).x, 10, 1e-3f);
+}
+
 }  // namespace
 }  // namespace hr
