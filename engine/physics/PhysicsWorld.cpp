@@ -879,7 +879,11 @@ void PhysicsWorld::Add(Rigidbody& rb) {
 void PhysicsWorld::Remove(Rigidbody& rb) {
   BodyEntry* b = rb.entry_;
   if (!b) return;
-  Impl::CaptureVelocity(*b);
+  // A body leaving the world (deactivated, say, on its way back to a pool) comes back at rest.
+  rb.velocity_ = rb.angularVelocity_ = Vector3(0.0f);
+  rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vector3(0.0f);
+  rb.pendingAngularAcceleration_ = rb.pendingAngularChange_ = Vector3(0.0f);
+  rb.pendingTorque_ = rb.pendingTorqueImpulse_ = Vector3(0.0f);
   impl_->DestroyPlaceholder(*b);
   rb.entry_ = nullptr;
   std::erase(impl_->bodies, b);

@@ -75,6 +75,20 @@ TEST_F(RigidbodyTest, GravityDragAndKinematicSwitches) {
   EXPECT_LT(b.GetComponent<Rigidbody>()->Velocity().y, 0.0f);
 }
 
+TEST_F(RigidbodyTest, DeactivatedBodyComesBackAtRest) {
+  GameObject& ball = Ball("Ball", {0, 0, 0}, {.useGravity = false});
+  auto* rb = ball.GetComponent<Rigidbody>();
+  rb->SetVelocity({0, 0, 5});
+  rb->AddForce({0, 3, 0}, ForceMode::VelocityChange);
+  Fixed();
+  ball.SetActive(false);  // back to the pool
+  ball.SetActive(true);   // spawned again
+  EXPECT_EQ(rb->Velocity(), Vector3(0.0f));
+  const Vector3 at = ball.GetTransform().Position();
+  Fixed(5);
+  EXPECT_EQ(ball.GetTransform().Position(), at);
+}
+
 TEST_F(RigidbodyTest, ExplosionForcePushesAwayAndFallsOffWithDistance) {
   GameObject& near = Ball("Near", {1, 0, 0}, {.useGravity = false});
   GameObject& far = Ball("Far", {0, 0, 3}, {.useGravity = false});
