@@ -10,11 +10,17 @@
 namespace CorvaneTools::CameraManager {
 
 namespace {
-ManagedCamera& MakeManaged(const char* name, hr::Vector3 position, hr::Quaternion rotation, bool current) {
+ManagedCamera& MakeManaged(const char* name, const hr::Camera& cam, hr::Vector3 position, hr::Quaternion rotation,
+                           bool current) {
   hr::GameObject& go = hr::GameObject::Create(name);
   go.SetActive(false);
   go.GetTransform().SetPositionAndRotation(position, rotation);
-  go.AddComponent<VirtualCamera>();
+  // The brain writes the lens too: keep the scene camera's, so the first view is unchanged.
+  auto& vcam = go.AddComponent<VirtualCamera>();
+  vcam.lens.fieldOfView = cam.fieldOfView;
+  vcam.lens.nearClipPlane = cam.nearClipPlane;
+  vcam.lens.farClipPlane = cam.farClipPlane;
+  vcam.lens.orthographicSize = cam.orthographicSize;
   auto& mc = go.AddComponent<ManagedVirtualCamera>();
   mc.setCurrentAtAwake = current;
   go.SetActive(true);
@@ -44,8 +50,8 @@ void CameraDemo::Start() {
   const hr::Transform& t = cam->GetTransform();
   const hr::Vector3 target = t.Position() + t.Forward() * 10.0f;
   const hr::Vector3 side = target + hr::Vector3(7, 4, -6);
-  a_ = &MakeManaged("DemoCameraA", t.Position(), t.Rotation(), true);
-  b_ = &MakeManaged("DemoCameraB", side, hr::Quat::LookRotation(target - side), false);
+  a_ = &MakeManaged("DemoCameraA", *cam, t.Position(), t.Rotation(), true);
+  b_ = &MakeManaged("DemoCameraB", *cam, side, hr::Quat::LookRotation(target - side), false);
 
   if (!TouchInput::TouchInputHandler::INSTANCE()) {
     hr::GameObject& input = hr::GameObject::Create("TouchInput", GetGameObject().GetScene());
