@@ -290,8 +290,8 @@ struct PhysicsWorld::Impl {
 
   static BodyEntry* FindBodyFor(const Collider& c) {
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
-      for (Rigidbody* rb : t->GetGameObject().GetComponents<Rigidbody>())
-        if (rb->entry_) return rb->entry_;
+      for (const auto& comp : t->GetGameObject().Components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->entry_) return rb->entry_;
     return nullptr;
   }
 
@@ -323,6 +323,13 @@ struct PhysicsWorld::Impl {
         RebuildCollider(*e);
         continue;
       }
+      // Reparented under (or away from) a body: it moves with its new body from now on.
+      if (!e->Primary())
+        if (BodyEntry* nb = FindBodyFor(*e->collider); nb != e->body) {
+          e->body = nb;
+          Build(*e);
+          continue;
+        }
       btRigidBody& o = *e->object;
       const btTransform pose = PoseOf(t);
       o.setWorldTransform(pose);

@@ -226,6 +226,23 @@ TEST_F(ContactTest, SecondRigidbodyOnAnObjectIsRefused) {
   EXPECT_LT(ball.GetTransform().Position().y, 0.0f);  // the first one still moves it
 }
 
+TEST_F(ContactTest, ColliderReparentedUnderABodyMovesWithIt) {
+  std::vector<std::string> ev;
+  Box("Zone", {0, 0, 10}, {2, 2, 2}, 0, true);
+  GameObject& body = GameObject::Create("Body");
+  body.AddComponent<Rigidbody>(RigidbodySettings{.isKinematic = true});
+  body.AddComponent<ContactRecorder>(&ev);
+  GameObject& limb = Box("Limb", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  Fixed();
+  EXPECT_EQ(limb.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
+  limb.GetTransform().SetParent(&body.GetTransform());
+  Fixed();
+  EXPECT_EQ(limb.GetComponent<BoxCollider>()->AttachedRigidbody(), body.GetComponent<Rigidbody>());
+  body.GetTransform().SetPosition({0, 0, 10});
+  Fixed();
+  EXPECT_EQ(Count(ev, "TriggerEnter:Body<-Zone"), 1);
+}
+
 TEST_F(ContactTest, DestroyedObjectDropsItsBodies) {
   GameObject& ball = Ball("Ball", {0, 0, 0});
   Box("Wall", {3, 0, 0}, {1, 1, 1});
