@@ -21,6 +21,9 @@ layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
 uniform mat4 uViewProj;
 uniform mat4 uShadowVP;
 out vec3 vNormal;
@@ -31,7 +34,7 @@ void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = transpose(inverse(mat3(m))) * aNormal;
+  vNormal = mat3(iN0, iN1, iN2) * aNormal;  // inverse transpose, computed once per instance
   vColor = iColor;
   vShadow = uShadowVP * w;
   gl_Position = uViewProj * w;
@@ -223,7 +226,8 @@ GLuint Compile(GLenum type, const std::string& src, const char* name) {
   return s;
 }
 
-constexpr GLsizei kInstanceStride = sizeof(float) * 20;
+// Per instance: model matrix (16 floats), colour (4), normal matrix columns (3 x 4).
+constexpr GLsizei kInstanceStride = sizeof(float) * 32;
 
 }  // namespace
 
@@ -391,7 +395,7 @@ GlRenderer::MeshBuffers& GlRenderer::BuffersFor(const Mesh& mesh) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  for (GLuint a = 2; a <= 6; ++a) {
+  for (GLuint a = 2; a <= 9; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -408,6 +412,8 @@ void GlRenderer::BindInstances(MeshBuffers& mb, size_t first) {
   for (GLuint k = 0; k < 4; ++k)
     glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + k * 16));
   glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 64));
+  for (GLuint k = 0; k < 3; ++k)
+    glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 80 + k * 16));
 }
 
 int GlRenderer::Draw(const RenderFrame& frame) {
@@ -470,6 +476,8 @@ void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
       const float* m = &i.model[0][0];
       instanceScratch_.insert(instanceScratch_.end(), m, m + 16);
       instanceScratch_.insert(instanceScratch_.end(), {i.color.r, i.color.g, i.color.b, i.color.a});
+      const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(i.model)));
+      for (int c = 0; c < 3; ++c) instanceScratch_.insert(instanceScratch_.end(), {n[c].x, n[c].y, n[c].z, 0.0f});
     }
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);

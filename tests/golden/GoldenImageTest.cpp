@@ -1,0 +1,119 @@
+// The demo scene, rendered offscreen at 540x960 through the same GL path as the window, against
+// tests/golden/demo.png. Set HR_UPDATE_GOLDEN=1 to rewrite the stored image after an intended change.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/DemoScene.h"
+#include "engine/backend/sdl_gl/SdlGlBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
+#include "tests/common/TestEngine.h"
+
+namespace hr {
+namespace {
+
+struct Diff {
+  double meanAbs = 0;       // mean absolute channel difference, 0..255
+  double changedShare = 0;  // share of pixels with a channel off by more than 32
+};
+
+Diff Compare(const Image& a, const Image& b) {
+  Diff d;
+  if (a.width != b.width || a.height != b.height) return {255, 1};
+  const size_t pixels = static_cast<size_t>(a.width) * static_cast<size_t>(a.height);
+  size_t changed = 0;
+  double sum = 0;
+  for (size_t i = 0; i < pixels; ++i) {
+    int worst = 0;
+    for (size_t c = 0; c < 3; ++c) {
+      const int delta = std::abs(int(a.rgba[i * 4 + c]) - int(b.rgba[i * 4 + c]));
+      sum += delta;
+      worst = std::max(worst, delta);
+    }
+    changed += worst > 32 ? 1 : 0;
+  }
+  d.meanAbs = sum / static_cast<double>(pixels * 3);
+  d.changedShare = static_cast<double>(changed) / static_cast<double>(pixels);
+  return d;
+}
+
+// Tolerance: GL drivers differ by a little at edges; a moved or recoloured object does not fit.
+bool WithinTolerance(const Diff& d) { return d.meanAbs < 0.5 && d.changedShare < 0.0005; }
+
+Image LoadPng(const std::filesystem::path& path) {
+  Image img;
+  int n = 0;
+  unsigned char* data = stbi_load(path.string().c_str(), &img.width, &img.height, &n, 4);
+  if (!data) return {};
+  img.rgba.assign(data, data + static_cast<size_t>(img.width * img.height * 4));
+  stbi_image_free(data);
+  return img;
+}
+
+class GoldenImageTest : public ::testing::Test {
+ protected:
+  // Renders frame 20 of the demo scene, seed 0, 1/60 s steps.
+  Image RenderDemo(const std::function<void()>& tweak = {}) {
+    const char* d = std::getenv("DISPLAY");
+    if (!(d && *d)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    EngineSettings settings;
+    settings.seed = 0;
+    Engine engine(settings);
+    if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
+    auto& backend = engine.GetOrAddSubsystem<SdlGlBackend>();
+    BackendSettings bs;
+    bs.hidden = true;
+    if (!backend.Open(bs)) return {};
+    backend.renderEveryFrame = false;
+    app::RegisterDemoScene(engine.Scenes());
+    engine.Scenes().LoadSceneAsync(app::kDemoSceneName);
+    engine.StepFrames(19);
+    if (tweak) tweak();
+    engine.StepFrames(1);
+    return backend.Capture();
+  }
+  const std::filesystem::path golden = test::SourceDir() / "tests/golden/demo.png";
+};
+
+TEST_F(GoldenImageTest, DemoSceneMatchesTheStoredImage) {
+  const Image img = RenderDemo();
+  ASSERT_FALSE(img.Empty()) << "no offscreen GL context";
+  ASSERT_EQ(img.width, 540);
+  ASSERT_EQ(img.height, 960);
+  if (const char* u = std::getenv("HR_UPDATE_GOLDEN"); u && *u == '1') {
+    ASSERT_TRUE(stbi_write_png(golden.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4));
+    GTEST_SKIP() << "updated " << golden;
+  }
+  const Image want = LoadPng(golden);
+  ASSERT_FALSE(want.Empty()) << "cannot read " << golden << " (HR_UPDATE_GOLDEN=1 writes it)";
+  const Diff d = Compare(img, want);
+  if (!WithinTolerance(d)) {
+    const auto out = std::filesystem::temp_directory_path() / "demo-actual.png";
+    stbi_write_png(out.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4);
+    ADD_FAILURE() << "the demo differs from " << golden << ": mean " << d.meanAbs << ", changed share "
+                  << d.changedShare << "; actual image written to " << out;
+  }
+}
+
+// The tolerance is not so loose that a real change slips through: a recoloured ball, or the
+// particles gone, fail.
+TEST_F(GoldenImageTest, ToleranceCatchesARealChange) {
+  const Image base = RenderDemo();
+  ASSERT_FALSE(base.Empty());
+  const Image recoloured = RenderDemo([] {
+    for (auto* r : FindObjectsOfType<MeshRenderer>())
+      if (r->GetGameObject().Name() == "Ball") r->Material().SetColor("_BaseColor", Color(0.2f, 0.4f, 1, 1));
+  });
+  EXPECT_FALSE(WithinTolerance(Compare(base, recoloured)));
+  const Image noParticles = RenderDemo([] { GameObject::Find("ScoreFx")->SetActive(false); });
+  EXPECT_FALSE(WithinTolerance(Compare(base, noParticles)));
+  EXPECT_TRUE(WithinTolerance(Compare(base, RenderDemo()))) << "the same scene renders the same";
+}
+
+}  // namespace
+}  // namespace hr
