@@ -4,6 +4,7 @@
 
 #include "engine/input/InputSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -188,6 +189,42 @@ TEST_F(CanvasTest, ARaycastingCanvasBringsTheEventSystemAlong) {
   InputSource::Of(*engine).PushUp(3, {540, 960});
   Step();
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace hr
+
+namespace hr {
+namespace {
+
+TEST_F(CanvasTest, LabelGlyphsLandWhereTheLayoutPutThem) {
+  if (!FontAtlas::Shared().IsLoaded()) {
+    ASSERT_TRUE(FontAtlas::Shared().LoadDefault());
+  }
+  Canvas& canvas = MakeCanvas("Canvas");
+  RectTransform& rt = MakeRect(canvas.GetTransform(), "Label", {0, 0}, {400, 100});
+  Text& text = rt.GetGameObject().AddComponent<Text>();
+  text.SetText("H<size=50%>H</size>");
+  text.SetFontSize(60);
+  const TextLayout& layout = text.Layout();
+  ASSERT_EQ(layout.glyphs.size(), 2u);
+  UiDrawList list;
+  RenderWorld::Current().DrawUi(list);
+  ASSERT_EQ(list.QuadCount(), 2);
+  // Each quad's horizontal centre and height match the laid-out ink box (the atlas adds a margin
+  // of its distance field around the ink, the same on both sides).
+  for (int q = 0; q < 2; ++q) {
+    Vector2 lo{1e9f}, hi{-1e9f};
+    for (int k = 0; k < 4; ++k) {
+      const Vector2 p = list.Vertices()[static_cast<size_t>(q * 4 + k)].position;
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    const TextGlyph& g = layout.glyphs[static_cast<size_t>(q)];
+    const Vector2 screenBox = Vector2(g.box.x, g.box.y) + Vector2(540, 960);
+    EXPECT_NEAR((lo.x + hi.x) * 0.5f, screenBox.x + g.box.width * 0.5f, 1.5f) << q;
+    EXPECT_NEAR((lo.y + hi.y) * 0.5f, screenBox.y + g.box.height * 0.5f, 1.5f) << q;
+  }
 }
 
 }  // namespace
