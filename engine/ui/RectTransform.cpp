@@ -134,7 +134,13 @@ void RectTransform::SetDriven(Vector2 size, Vector3 worldPosition, Quaternion ro
   sizeDelta_ = size;
   if (Position() != worldPosition) SetPosition(worldPosition);
   if (Rotation() != rotation) SetRotation(rotation);
-  if (LocalScale() != Vector3(scale)) SetLocalScale(Vector3(scale));
+  // The scale is a world scale: a parent object's scale (a manager above the menus) is taken out.
+  Vector3 local(scale);
+  if (const Transform* p = Parent()) {
+    const Vector3 ps = p->LossyScale();
+    for (int i = 0; i < 3; ++i) local[i] = ps[i] != 0 ? scale / ps[i] : scale;
+  }
+  if (LocalScale() != local) SetLocalScale(local);
   if (resized)
     for (Transform* c : Children())
       if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->ApplyLayout();

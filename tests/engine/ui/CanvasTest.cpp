@@ -177,6 +177,23 @@ TEST_F(CanvasTest, CanvasesReachTheRenderersUiListInPixels) {
 namespace hr {
 namespace {
 
+TEST_F(CanvasTest, OverlayCanvasUnderAScaledObjectStillCoversTheScreen) {
+  GameObject& manager = GameObject::Create("MenuManager");
+  manager.GetTransform().SetPosition({7, -3, 2});
+  manager.GetTransform().SetLocalScale({2, 2, 2});
+  Canvas& canvas = MakeCanvas("Menu");
+  canvas.GetTransform().SetParent(&manager.GetTransform(), false);
+  MakeImage(canvas.GetTransform(), "Corner", {-490, -910}, {100, 100});  // bottom-left 100 px
+  UISystem::Of(*engine).UpdateLayout();
+  Vector3 corners[4];
+  canvas.GetRectTransform().GetWorldCorners(corners);
+  EXPECT_NEAR(corners[0].x, 0, 1e-3f);
+  EXPECT_NEAR(corners[2].x, 1080, 1e-2f);
+  EXPECT_NEAR(corners[2].y, 1920, 1e-2f);
+  EXPECT_EQ(HitsAt({20, 20}), 1u);
+  EXPECT_EQ(HitsAt({120, 120}), 0u);
+}
+
 TEST_F(CanvasTest, ARaycastingCanvasBringsTheEventSystemAlong) {
   EXPECT_EQ(engine->GetSubsystem<EventSystem>(), nullptr);
   Canvas& canvas = MakeCanvas("Canvas");
