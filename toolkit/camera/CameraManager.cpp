@@ -21,7 +21,9 @@ class ShakeStep final : public hr::Subsystem {
  public:
   int Order() const override { return 1000; }
   void OnAfterLateUpdate() override {
-    if (CameraManager::HasInstance()) CameraManager::Instance()->ShakeUpdate();
+    if (!CameraManager::HasInstance()) return;
+    CameraManager* m = CameraManager::Instance();
+    if (m && m->IsActiveAndEnabled()) m->ShakeUpdate();
   }
 };
 }  // namespace

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 #include "engine/math/Math.h"
 
@@ -22,6 +24,13 @@ struct TouchManagerSettings {
   float TapTreshold = 0.1f;       // longest hold in seconds that is still a tap
   float swipeMaxDuration = 1.0f;  // seconds
   float swipeMinLength = 500;     // pixels
+
+  // The settings of that name from the resources (resources/<name>.json), loaded once per name so every
+  // load shares the same record. A missing file gives the defaults; an unreadable one is logged with
+  // its path and field, and gives the defaults.
+  static std::shared_ptr<TouchManagerSettings> Load(std::string_view name);
+  // Forgets the loaded records (a fresh run; tests).
+  static void UnloadAll();
 };
 
 }  // namespace CorvaneTools::TouchInput
