@@ -1,25 +1,41 @@
 #include "toolkit/core/PoolStore.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "toolkit/core/Instantiator.h"
 
 namespace CorvaneTools::Core {
 
-PoolStore::Pool* PoolStore::Find(const hr::GameObject& templateObject) {
+namespace {
+
+std::string TemplateName(const hr::Object& o) {
+  if (!o.Name().empty()) return o.Name();
+  if (auto* prefab = dynamic_cast<const hr::Prefab*>(&o)) {
+    if (auto it = prefab->Root().find("name"); it != prefab->Root().end() && it->is_string())
+      return it->get<std::string>();
+    return std::filesystem::path(prefab->AssetPath()).filename().string();
+  }
+  return "Template";
+}
+
+}  // namespace
+
+PoolStore::Pool* PoolStore::Find(const hr::Object& templateObject) {
   for (auto& p : pools_)
     if (p->templateId == templateObject.GetInstanceID()) return p.get();
   return nullptr;
 }
 
-PoolStore::Pool& PoolStore::GetOrCreate(hr::GameObject& templateObject) {
+PoolStore::Pool& PoolStore::GetOrCreate(const hr::Object& templateObject) {
   if (Pool* p = Find(templateObject)) return *p;
   auto pool = std::make_unique<Pool>();
   pool->templateId = templateObject.GetInstanceID();
-  pool->templateName = templateObject.Name();
-  pool->templateObject = hr::Ref<hr::GameObject>(&templateObject);
+  pool->templateName = TemplateName(templateObject);
+  pool->templateObject = hr::Ref<hr::Object>(const_cast<hr::Object*>(&templateObject));
   Pool& ref = *pool;
   pools_.push_back(std::move(pool));
   Holder(ref);
@@ -35,13 +51,17 @@ hr::Transform& PoolStore::Holder(Pool& pool) {
 }
 
 hr::GameObject* PoolStore::MakeCopy(Pool& pool) {
-  hr::GameObject* original = pool.templateObject.Get();
+  hr::Object* original = pool.templateObject.Get();
   if (!original) {
     hr::Log::Errorf("Spawnery: the template '{}' has been destroyed", pool.templateName);
     return nullptr;
   }
   hr::Transform& holder = Holder(pool);
-  hr::GameObject* copy = Clone(*original, &holder);
+  hr::GameObject* copy = nullptr;
+  if (auto* go = dynamic_cast<hr::GameObject*>(original))
+    copy = Clone(*go, &holder);
+  else if (auto* prefab = dynamic_cast<hr::Prefab*>(original))
+    copy = hr::Instantiate(*prefab, &holder);
   if (!copy) return nullptr;
   holder.GetGameObject().SetName("[" + std::to_string(pool.queue.size() + pool.inUse.size() + 1) + "] " +
                                  pool.templateName);
@@ -49,14 +69,14 @@ hr::GameObject* PoolStore::MakeCopy(Pool& pool) {
   return copy;
 }
 
-void PoolStore::SetPoolSize(hr::GameObject& templateObject, int size) {
+void PoolStore::SetPoolSize(const hr::Object& templateObject, int size) {
   if (Find(templateObject)) return;
   Pool& pool = GetOrCreate(templateObject);
   for (int i = 0; i < size; ++i)
     if (hr::GameObject* copy = MakeCopy(pool)) pool.queue.push_back(hr::Ref<hr::GameObject>(copy));
 }
 
-hr::GameObject* PoolStore::Take(hr::GameObject& templateObject, hr::Vector3 position, hr::Quaternion rotation,
+hr::GameObject* PoolStore::Take(const hr::Object& templateObject, hr::Vector3 position, hr::Quaternion rotation,
                                 hr::Transform* parent) {
   Pool& pool = GetOrCreate(templateObject);
   hr::GameObject* copy = nullptr;

@@ -21,7 +21,7 @@ class PoolStore {
   struct Pool {
     uint64_t templateId = 0;
     std::string templateName;
-    hr::Ref<hr::GameObject> templateObject;
+    hr::Ref<hr::Object> templateObject;          // a scene object or a template asset (Prefab)
     std::deque<hr::Ref<hr::GameObject>> queue;   // inactive copies, oldest first
     std::vector<hr::Ref<hr::GameObject>> inUse;  // handed out, in hand-out order
     hr::Ref<hr::Transform> holder;
@@ -30,11 +30,11 @@ class PoolStore {
   // `host` gives the singleton component the holders live under (created on demand).
   explicit PoolStore(std::function<hr::Behaviour&()> host) : host_(std::move(host)) {}
 
-  Pool* Find(const hr::GameObject& templateObject);
-  Pool& GetOrCreate(hr::GameObject& templateObject);
-  void SetPoolSize(hr::GameObject& templateObject, int size);
+  Pool* Find(const hr::Object& templateObject);
+  Pool& GetOrCreate(const hr::Object& templateObject);
+  void SetPoolSize(const hr::Object& templateObject, int size);
   // Hands out a copy, placed and parented, activated last. Null when no copy could be made.
-  hr::GameObject* Take(hr::GameObject& templateObject, hr::Vector3 position, hr::Quaternion rotation,
+  hr::GameObject* Take(const hr::Object& templateObject, hr::Vector3 position, hr::Quaternion rotation,
                        hr::Transform* parent);
   // The pool whose in-use list holds the object, or null.
   Pool* OwnerOf(const hr::GameObject& copy);

@@ -28,7 +28,10 @@ void Spawnery::ResetStatics() {
   g_instance.Reset();
 }
 
-void Spawnery::SetPoolSize(hr::GameObject& templateObject, int size) { Store().SetPoolSize(templateObject, size); }
+void Spawnery::SetPoolSize(const hr::GameObject& templateObject, int size) {
+  Store().SetPoolSize(templateObject, size);
+}
+void Spawnery::SetPoolSize(const hr::Prefab& templateAsset, int size) { Store().SetPoolSize(templateAsset, size); }
 
 void Spawnery::Destroy(hr::GameObject* object) {
   if (!object || object->IsDestroyed()) return;
@@ -65,7 +68,7 @@ void Spawnery::Destroy(hr::Component* component, float t) {
   Instance().StartCoroutine(DelayedReturn(hr::Ref<hr::Object>(component), t));
 }
 
-void Spawnery::ClearPool(hr::GameObject& templateObject) {
+void Spawnery::ClearPool(const hr::Object& templateObject) {
   Core::PoolStore::Pool* pool = Store().Find(templateObject);
   if (!pool) {
     hr::Log::Errorf("Spawnery.ClearPool: there is no pool for '{}'", templateObject.Name());

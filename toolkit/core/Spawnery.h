@@ -4,6 +4,7 @@
 // destroyed. Everything is static.
 #pragma once
 
+#include "engine/assets/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -17,22 +18,33 @@ class Spawnery : public hr::Behaviour {
   static Spawnery& Instance();
 
   // Creates the pool with `size` inactive copies, unless the template already has a pool.
-  static void SetPoolSize(hr::GameObject& templateObject, int size);
-  static void SetPoolSize(hr::Component& templateComponent, int size) {
+  static void SetPoolSize(const hr::GameObject& templateObject, int size);
+  static void SetPoolSize(const hr::Prefab& templateAsset, int size);
+  static void SetPoolSize(const hr::Component& templateComponent, int size) {
     SetPoolSize(templateComponent.GetGameObject(), size);
   }
 
   // A copy of the source's template: reused from the queue or made anew; placed at the pose (the
   // source's world pose when none is given), parented (scene root when none), then activated.
   template <class T>
-  static T* Instantiate(T& source, hr::Vector3 position, hr::Quaternion rotation, hr::Transform* parent = nullptr) {
+  requires(std::is_base_of_v<hr::Component, T> || std::is_same_v<T, hr::GameObject>) static T* Instantiate(
+      T& source, hr::Vector3 position, hr::Quaternion rotation, hr::Transform* parent = nullptr) {
     hr::GameObject* copy = Store().Take(ObjectOf(source), position, rotation, parent);
     return copy ? ComponentOf<T>(*copy) : nullptr;
   }
   template <class T>
-  static T* Instantiate(T& source, hr::Transform* parent = nullptr) {
+  requires(std::is_base_of_v<hr::Component, T> ||
+           std::is_same_v<T, hr::GameObject>) static T* Instantiate(T& source, hr::Transform* parent = nullptr) {
     hr::Transform& t = ObjectOf(source).GetTransform();
     return Instantiate(source, t.Position(), t.Rotation(), parent);
+  }
+  // From a template asset: Spawnery::Instantiate<Ball>(ballTemplate, position, rotation). The result
+  // is the copy's component of type T (the copy itself for GameObject).
+  template <class T = hr::GameObject>
+  static T* Instantiate(const hr::Prefab& source, hr::Vector3 position, hr::Quaternion rotation,
+                        hr::Transform* parent = nullptr) {
+    hr::GameObject* copy = Store().Take(source, position, rotation, parent);
+    return copy ? ComponentOf<T>(*copy) : nullptr;
   }
 
   // Gives a copy back at once; an object that did not come from a pool is destroyed (logged).
@@ -42,14 +54,12 @@ class Spawnery : public hr::Behaviour {
   static void Destroy(hr::GameObject* object, float t);
   static void Destroy(hr::Component* component, float t);
 
-  static void ClearPool(hr::GameObject& templateObject);
+  static void ClearPool(const hr::Object& templateObject);
   // Clears every pool, then cancels every pending delayed return.
   static void ClearAllPools();
 
   // For tests: the pool of a template (null when it has none).
-  static const Core::PoolStore::Pool* PoolOf(const hr::GameObject& templateObject) {
-    return Store().Find(templateObject);
-  }
+  static const Core::PoolStore::Pool* PoolOf(const hr::Object& templateObject) { return Store().Find(templateObject); }
   // Forgets every pool (a new engine starts from scratch).
   static void ResetStatics();
 
@@ -58,7 +68,7 @@ class Spawnery : public hr::Behaviour {
  private:
   static Core::PoolStore& Store();
   static hr::GameObject& ObjectOf(hr::GameObject& o) { return o; }
-  static hr::GameObject& ObjectOf(hr::Component& c) { return c.GetGameObject(); }
+  static hr::GameObject& ObjectOf(const hr::Component& c) { return c.GetGameObject(); }
   template <class T>
   static T* ComponentOf(hr::GameObject& copy) {
     if constexpr (std::is_same_v<T, hr::GameObject>)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/Asset.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/core/Instantiator.h"
 #include "toolkit/core/ObjectPooler.h"
@@ -65,6 +66,19 @@ TEST_F(PoolTest, AReturnedCopyIsReusedAndTheHolderCountsCopies) {
   EXPECT_EQ(&pool->holder->GetGameObject().GetTransform().Parent()->GetGameObject(),
             &Spawnery::Instance().GetGameObject());
   EXPECT_EQ(Spawnery::Instance().GetGameObject().Name(), "Spawnery (Singleton)");
+}
+
+TEST_F(PoolTest, TemplateAssetsArePooledLikeSceneTemplates) {
+  std::string error;
+  auto coin = hr::Prefab::FromText(R"({"root": {"name": "Coin"}})", "coin.json", error);
+  ASSERT_TRUE(coin) << error;
+  hr::GameObject* a = Spawnery::Instantiate(*coin, hr::Vector3{0, 1, 0}, hr::Quaternion{1, 0, 0, 0});
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Name(), "Coin(Clone)");
+  EXPECT_EQ(a->GetTransform().Position(), (hr::Vector3{0, 1, 0}));
+  EXPECT_EQ(HolderName(Spawnery::PoolOf(*coin)), "[1] Coin");
+  Spawnery::Destroy(a);
+  EXPECT_EQ(Spawnery::Instantiate(*coin, hr::Vector3{}, hr::Quaternion{1, 0, 0, 0}), a);
 }
 
 TEST_F(PoolTest, ACopyIsPlacedAndParentedBeforeItIsActivated) {
