@@ -211,13 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"each touch may report again", {{{10, 0}}, {{0, 20}}}, {"Right", "Up"}}));
 
 TEST_F(TouchTest, SensitivityIsClampedAndMoveTypesCanBeSwitchedOff) {
-  MakeHandler();
+  TouchInputHandler& h = MakeHandler();
   Manager().SetSensitivity(2);
   EXPECT_EQ(Manager().MoveTypeTresholds, hr::Vector2(0, 0));
   Manager().SetSensitivity(-1);
   EXPECT_EQ(Manager().MoveTypeTresholds, hr::Vector2(1080, 1920));
   Manager().ActivateMoveTypes();
+  EXPECT_TRUE(h.Settings->useMoveType) << "the manager changes the shared settings record";
   Manager().DeactivateMoveTypes();
+  EXPECT_FALSE(h.Settings->useMoveType);
   Drag(kCenter, kCenter + hr::Vector2(100, 0), kCenter + hr::Vector2(100, 0));
   EXPECT_TRUE(moves.empty());
 }
