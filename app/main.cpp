@@ -15,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
 #include "game/flow/GameStartup.h"
+#include "game/flow/SceneContent.h"
 #include "toolkit/camera/CameraDemo.h"
 
 int main(int argc, char** argv) {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   // The start-up registrations run before the first scene loads.
   hr::InstallContentLoader(engine);
   GameStartup::Boot(engine);
+  SceneContent::Register(engine);
   hr::Backend& backend = hr::app::OpenDisplay(engine, headless, screenshot);
   hr::app::RegisterDemoScene(engine.Scenes());
   // The camera toolkit's check rides on the demo scene: a tap blends to the other camera, the next shakes.

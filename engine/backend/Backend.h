@@ -28,12 +28,16 @@ struct BackendSettings {
   bool preferGles = false;
 };
 
-// An RGBA8 image, top row first.
+// An RGBA8 image, top row first. Declared in its own namespace so it does not share the mangled
+// names (destructors) of the UI's hr::Image component; code here keeps calling it Image.
+namespace capture {
 struct Image {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
   bool Empty() const { return rgba.empty(); }
 };
+}  // namespace capture
+using capture::Image;
 
 class Backend : public Subsystem {
  public:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
 
 namespace CorvaneTools::Menus {
 
@@ -18,8 +19,8 @@ bool UnMaskTransition::Refused(bool force, const char* warning) const {
 }
 
 void UnMaskTransition::SetActive(bool value) {
-  // The sequences are routines on this component, so this kills the running one too (uncompleted).
   StopAllCoroutines();
+  transition.Kill(false);
   transition = {};
   if (hr::GameObject* go = display.Get()) go->SetActive(value);
 }
@@ -56,37 +57,29 @@ hr::Routine UnMaskTransition::InThenOutRoutine(Callback action, float delay) {
 }
 
 void UnMaskTransition::StartSequence(bool closing) {
-  StopCoroutine(transition);
-  transition = StartCoroutine(Sequence(closing));
+  transition.Kill(false);
+  hr::Transform* target = transformTarget.Get();
+  if (!target) {
+    hr::Log::Errorf("UnMaskTransition '{}': no shape to scale; the transition ends at once", DebugPath());
+    Completed(closing);
+    return;
+  }
+  const float duration = closing ? inDuration : outDuration;
+  // The starting scale is set at once; the rotation goes on from where it is.
+  target->SetLocalScale(hr::Vector3(closing ? scaleLimits.y : scaleLimits.x));
+  hr::Sequence s = hr::Tweens::CreateSequence();
+  s.Append(hr::Tweens::Scale(*target, closing ? scaleLimits.x : scaleLimits.y, duration).SetEase(easing));
+  s.Join(hr::Tweens::LocalRotate(*target, {0, 0, closing ? rotationAngleLimits.x : rotationAngleLimits.y}, duration,
+                                 hr::RotateMode::Fast)
+             .SetEase(easing));
+  s.SetTarget(*this);
+  s.OnComplete([self = hr::Ref<UnMaskTransition>(this), closing] {
+    if (UnMaskTransition* t = self.Get()) t->Completed(closing);
+  });
+  transition = s;
 }
 
-hr::Routine UnMaskTransition::Sequence(bool closing) {
-  hr::Ref<UnMaskTransition> self(this);
-  hr::Ref<hr::Transform> target = transformTarget;
-  const float from = closing ? scaleLimits.y : scaleLimits.x;
-  const float to = closing ? scaleLimits.x : scaleLimits.y;
-  const float duration = closing ? inDuration : outDuration;
-  const float angle = closing ? rotationAngleLimits.x : rotationAngleLimits.y;
-  const Ease ease = easing;
-  const hr::Quaternion startRotation = target ? target->LocalRotation() : hr::Quat::identity;
-  const hr::Quaternion endRotation = hr::Quat::Euler(0, 0, angle);
-  auto apply = [&](float t) {
-    if (hr::Transform* tr = target.Get()) {
-      const float e = EaseValue(ease, t);
-      tr->SetLocalScale(hr::Vector3(from + (to - from) * e));
-      tr->SetLocalRotation(hr::Quat::Slerp(startRotation, endRotation, e));
-    }
-  };
-  // The starting scale is set at once; the rotation goes on from where it is.
-  if (hr::Transform* tr = target.Get()) tr->SetLocalScale(hr::Vector3(from));
-  float elapsed = 0;
-  while (elapsed < duration) {
-    co_await hr::NextFrame;
-    if (!self) co_return;
-    elapsed += hr::Time::DeltaTime();
-    apply(duration > 0 ? elapsed / duration : 1.0f);
-  }
-  apply(1.0f);
+void UnMaskTransition::Completed(bool closing) {
   transition = {};
   // The list is taken and cleared and the state set before the callbacks run, so a callback that
   // starts another transition keeps its own callback and state.

@@ -16,8 +16,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "toolkit/core/Singleton.h"
-#include "toolkit/menus/Easing.h"
 
 namespace CorvaneTools::Menus {
 
@@ -36,8 +37,8 @@ class UnMaskTransition : public Core::Singleton<UnMaskTransition> {
   hr::Vector2 rotationAngleLimits{0, 360};  // degrees about the view axis; x: closed, y: open
   float inDuration = 0.25f;
   float outDuration = 0.5f;
-  Ease easing = Ease::OutQuad;
-  hr::Coroutine transition;  // the sequence in progress
+  hr::Ease easing = hr::Ease::Unset;  // the library default
+  hr::Sequence transition;            // the sequence in progress
   std::vector<Callback> OnInEnd;
   std::vector<Callback> OnOutEnd;
   State CurrentState = State::RestOut;
@@ -56,7 +57,7 @@ class UnMaskTransition : public Core::Singleton<UnMaskTransition> {
   bool Refused(bool force, const char* warning) const;
   void SetActive(bool value);
   void StartSequence(bool closing);
-  hr::Routine Sequence(bool closing);
+  void Completed(bool closing);
   hr::Routine InThenOutRoutine(Callback action, float delay);
 };
 

@@ -25,7 +25,7 @@ class UnMaskTest : public hr::test::EngineTest {
     unmask->display = &cover;
     unmask->transformTarget = &hole.GetTransform();
     unmask->rotationAngleLimits = {0, 90};
-    unmask->easing = Ease::Linear;
+    unmask->easing = hr::Ease::Linear;
   }
   ~UnMaskTest() override { UnMaskTransition::ResetStatics(); }
 

@@ -1,0 +1,108 @@
+#include "game/flow/SceneContent.h"
+
+#include <cctype>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "game/flow/FlowServices.h"
+#include "game/flow/GameStartup.h"
+#include "game/flow/MainContext.h"
+#include "toolkit/levels/SceneLoader.h"
+#include "toolkit/menus/ScreenBuilders.h"
+
+namespace SceneContent {
+
+using namespace CorvaneTools;
+
+namespace {
+hr::Color Hex(const char* hex) { return hr::Color::FromHex(hex).value_or(hr::Color::white()); }
+
+// "scoreMenu" -> "ScoreMenu": the menus are named after their MenuList fields.
+std::string ObjectName(const char* field) {
+  std::string name = field;
+  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
+LevelManager::EScene SceneOf(const std::string& name) {
+  if (name == "Menus") return LevelManager::EScene::Menus;
+  if (name == "Level") return LevelManager::EScene::Level;
+  return LevelManager::EScene::Main;
+}
+}  // namespace
+
+void BuildMainScreens() {
+  Menus::BuildSplashScreen();
+  Menus::BuildSceneLoadingScreen();
+  // The wipe lives beside the main context, so a reload of Menus and Level happens behind it.
+  Menus::BuildUnMaskTransition();
+}
+
+void BuildMenusScene(hr::Scene&) {
+  std::vector<std::string> names;
+  for (const auto& [field, member] : Menus::MenuList::Fields()) names.push_back(ObjectName(field));
+  Menus::MenuManager& manager = Menus::BuildMenuManager(names);
+  // The manager registers its menus when it wakes, after the scene is built: bind by object name.
+  for (Menus::Menu* menu : manager.GetGameObject().GetComponentsInChildren<Menus::Menu>(true))
+    for (const auto& [field, member] : Menus::MenuList::Fields())
+      if (menu->ID() == ObjectName(field)) manager.menuList.*member = menu;
+}
+
+void BuildLevelScene(hr::Scene&) {
+  hr::GameObject& cameraGo = hr::GameObject::Create("LevelCamera");
+  cameraGo.SetTag("MainCamera");
+  auto& camera = cameraGo.AddComponent<hr::Camera>();
+  camera.fieldOfView = 55;
+  camera.backgroundColor = Hex("#7EC8F5");
+  cameraGo.GetTransform().SetPosition({0, 6, -9});
+  cameraGo.GetTransform().SetEulerAngles({24, 0, 0});
+
+  hr::GameObject& light = hr::GameObject::Create("Light");
+  light.AddComponent<hr::Light>();
+  light.GetTransform().SetEulerAngles({50, -30, 0});
+
+  hr::CreatePrimitive(hr::PrimitiveType::Plane, "Ground", hr::MakeMaterial("Ground", Hex("#F3E9D7")))
+      .GetTransform()
+      .SetLocalScale({4, 1, 6});
+}
+
+void InstallFlowServices() {
+  FlowServices::Services& s = FlowServices::Current();
+  s.findSplashScreen = []() -> hr::Behaviour* { return hr::FindObjectOfType<Menus::SplashScreen>(); };
+  s.showSplashScreenAndDo = [](hr::Behaviour& splash, std::function<void()> atEnd) {
+    if (auto* screen = dynamic_cast<Menus::SplashScreen*>(&splash))
+      screen->ShowSplashScreenAndDo(std::move(atEnd));
+    else if (atEnd)
+      atEnd();
+  };
+  s.enableSplashScreen = [](hr::Behaviour& splash, bool value) {
+    if (auto* screen = dynamic_cast<Menus::SplashScreen*>(&splash)) screen->EnableSplashScreen(value);
+  };
+  s.findLoadingScreen = []() -> hr::Behaviour* { return hr::FindObjectOfType<Menus::SceneLoadingScreen>(); };
+  s.loadScenes = [](FlowServices::SceneLoadRequest request) {
+    std::vector<LevelManager::EScene> scenes;
+    for (const std::string& name : request.scenes) scenes.push_back(SceneOf(name));
+    auto* screen = dynamic_cast<Menus::SceneLoadingScreen*>(request.loadingScreen.Get());
+    auto loader = LevelManager::MultipleSceneLoader::Create(
+        std::move(request.endAction), std::move(scenes), static_cast<int>(SceneOf(request.activeScene)),
+        static_cast<int>(SceneOf(request.sceneUsingLoadingScreen)), screen, hr::FindObjectOfType<MainContext>());
+    loader->Load();
+  };
+  s.unmaskOut = [] {
+    if (Menus::UnMaskTransition* unmask = Menus::UnMaskTransition::Instance()) unmask->Out({}, true);
+  };
+}
+
+void Register(hr::Engine& engine) {
+  engine.Scenes().RegisterBuilder("Main", [](hr::Scene& scene) {
+    GameStartup::BuildMainScene(scene);
+    BuildMainScreens();
+  });
+  engine.Scenes().RegisterBuilder("Menus", BuildMenusScene);
+  engine.Scenes().RegisterBuilder("Level", BuildLevelScene);
+  InstallFlowServices();
+}
+
+}  // namespace SceneContent
