@@ -2,6 +2,7 @@
 // hierarchy. Templates are instantiated for pooled objects at level start; records are saved at
 // game events.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,10 +84,12 @@ BENCHMARK(BM_RecordOverwrite);
 std::string TemplateText(int children) {
   std::string kids;
   for (int i = 0; i < children; ++i)
-    kids += std::string(i ? "," : "") + R"({"id": )" + std::to_string(i + 2) + R"(, "name": "C)" + std::to_string(i) +
-            R"(", "components": [{"type": "Part", "fields": {"target": {"ref": 1}, "offset": [1, 2, 3]}}]})";
-  return R"({"root": {"id": 1, "name": "Root", "components": [{"type": "Part", "fields": {"partner": {"ref": 2, "component": "Part"}}}], "children": [)" +
-         kids + "]}}";
+    kids += fmt::format(
+        R"({}{{"id": {}, "name": "C{}", "components": [{{"type": "Part", "fields": {{"target": {{"ref": 1}}, "offset": [1, 2, 3]}}}}]}})",
+        i ? "," : "", i + 2, i);
+  return fmt::format(
+      R"({{"root": {{"id": 1, "name": "Root", "components": [{{"type": "Part", "fields": {{"partner": {{"ref": 2, "component": "Part"}}}}}}], "children": [{}]}}}})",
+      kids);
 }
 
 void BM_InstantiateTemplate(benchmark::State& state) {

@@ -2,6 +2,8 @@
 // One template covers every field type; records go through the registry.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -102,7 +104,7 @@ struct Codec {
     } else if constexpr (IsGlmVec<T>::value) {
       constexpr int n = T::length();
       const bool isFloat = std::is_same_v<typename T::value_type, float>;
-      TypeDesc d{isFloat ? Kind::Vector : Kind::IntVector, (isFloat ? "Vector" : "VectorInt") + std::to_string(n),
+      TypeDesc d{isFloat ? Kind::Vector : Kind::IntVector, fmt::format("{}{}", isFloat ? "Vector" : "VectorInt", n),
                  typeid(T)};
       d.size = static_cast<size_t>(n);
       return d;
@@ -118,18 +120,18 @@ struct Codec {
       return {Kind::EventList, "EventList", typeid(T)};
     } else if constexpr (IsVector<T>::value) {
       using E = typename T::value_type;
-      TypeDesc d{Kind::List, "List<" + Codec<E>::Desc().name + ">", typeid(T)};
+      TypeDesc d{Kind::List, fmt::format("List<{}>", Codec<E>::Desc().name), typeid(T)};
       d.element = &Codec<E>::Desc();
       return d;
     } else if constexpr (IsStdArray<T>::value) {
       using E = typename T::value_type;
-      TypeDesc d{Kind::Array, Codec<E>::Desc().name + "[" + std::to_string(std::tuple_size_v<T>) + "]", typeid(T)};
+      TypeDesc d{Kind::Array, fmt::format("{}[{}]", Codec<E>::Desc().name, std::tuple_size_v<T>), typeid(T)};
       d.element = &Codec<E>::Desc();
       d.size = std::tuple_size_v<T>;
       return d;
     } else if constexpr (IsRef<T>::value) {
       using U = typename RefTarget<T>::type;
-      TypeDesc d{Kind::ObjectRef, "Ref<" + TypeNameOf(typeid(U)) + ">", typeid(T)};
+      TypeDesc d{Kind::ObjectRef, fmt::format("Ref<{}>", TypeNameOf(typeid(U))), typeid(T)};
       d.target = typeid(U);
       return d;
     } else {
@@ -192,7 +194,7 @@ struct Codec {
   static bool Read(T& v, const Json& in, ReadContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
       if (!in.is_boolean()) {
-        ctx.Error("expected true or false, got " + Describe(in));
+        ctx.Error(fmt::format("expected true or false, got {}", Describe(in)));
         return false;
       }
       v = in.get<bool>();
@@ -223,7 +225,7 @@ struct Codec {
       return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (!in.is_string()) {
-        ctx.Error("expected a string, got " + Describe(in));
+        ctx.Error(fmt::format("expected a string, got {}", Describe(in)));
         return false;
       }
       v = in.get<std::string>();
@@ -258,14 +260,14 @@ struct Codec {
     } else if constexpr (IsVector<T>::value) {
       using E = typename T::value_type;
       if (!in.is_array()) {
-        ctx.Error("expected a list, got " + Describe(in));
+        ctx.Error(fmt::format("expected a list, got {}", Describe(in)));
         return false;
       }
       T out;
       out.reserve(in.size());
       bool ok = true;
       for (size_t i = 0; i < in.size(); ++i) {
-        ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        ReadContext::Scope s(ctx, fmt::format("[{}]", i));
         E e{};
         ok = Codec<E>::Read(e, in[i], ctx) && ok;
         out.push_back(std::move(e));
@@ -276,13 +278,13 @@ struct Codec {
       using E = typename T::value_type;
       constexpr size_t n = std::tuple_size_v<T>;
       if (!in.is_array() || in.size() != n) {
-        ctx.Error("expected a list of " + std::to_string(n) + " values, got " + Describe(in));
+        ctx.Error(fmt::format("expected a list of {} values, got {}", n, Describe(in)));
         return false;
       }
       T out{};
       bool ok = true;
       for (size_t i = 0; i < n; ++i) {
-        ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+        ReadContext::Scope s(ctx, fmt::format("[{}]", i));
         ok = Codec<E>::Read(out[i], in[i], ctx) && ok;
       }
       if (ok) v = std::move(out);

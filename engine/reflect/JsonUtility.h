@@ -21,9 +21,8 @@ const reflect::TypeInfo& TypeFor(const T& obj) {
   if constexpr (std::is_base_of_v<Object, T>) t = reflect::Registry::Instance().OfObject(obj);
   if (!t) t = reflect::Registry::Instance().template Of<T>();
   if (!t)
-    throw InvalidOperationException("JsonUtility: the type " +
-                                    reflect::NormalizeTypeName(reflect::Demangle(typeid(obj).name())) +
-                                    " is not registered");
+    throw InvalidOperationException(fmt::format("JsonUtility: the type {} is not registered",
+                                                reflect::NormalizeTypeName(reflect::Demangle(typeid(obj).name()))));
   return *t;
 }
 template <class T>
@@ -52,7 +51,7 @@ template <class T>
 T FromJson(std::string_view text) {
   T obj{};
   std::string error;
-  if (!FromJsonOverwrite(text, obj, &error)) throw FormatException("JsonUtility.FromJson: " + error);
+  if (!FromJsonOverwrite(text, obj, &error)) throw FormatException(fmt::format("JsonUtility.FromJson: {}", error));
   return obj;
 }
 

@@ -161,7 +161,7 @@ class TypeBuilder {
   template <class P>
   static void AddParam(MethodInfo& mi, const Param* p, size_t index) {
     ParamInfo pi;
-    pi.name = p ? p->name : "arg" + std::to_string(index);
+    pi.name = p ? p->name : fmt::format("arg{}", index);
     if (p) pi.defaultValue = p->defaultValue;
     pi.type = &Codec<P>::Desc();
     pi.check = [](const Json& arg, ReadContext& ctx) {
@@ -179,7 +179,7 @@ class TypeBuilder {
     ((ok = ok && ReadArg(std::get<I>(values), args[I], I, ctx)), ...);
     if (!ok) {
       const auto& e = ctx.Errors().front();
-      throw ArgumentException("argument " + e.field + ": " + e.message);
+      throw ArgumentException(fmt::format("argument {}: {}", e.field, e.message));
     }
     if constexpr (std::is_void_v<R>) {
       call(obj, std::get<I>(values)...);
