@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/Reflect.h"
 
 namespace hr {
 
@@ -129,6 +130,20 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   for (const AnimatorParameter& p : controller_->parameters)
     values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
   if (!controller_->states.empty()) state_ = 0;
+}
+
+void Animator::SetControllerName(const std::string& name) {
+  if (name.empty()) {
+    SetController(nullptr);
+  } else if (name == "Character") {
+    SetController(AnimatorController::Character());
+  } else if (name == "ShowHide") {
+    SetController(AnimatorController::ShowHide());
+  } else {
+    Log::Errorf("Animator.controller: no built-in controller \"{}\" on {}; known: Character, ShowHide", name,
+                DebugPath());
+    SetController(nullptr);
+  }
 }
 
 void Animator::SetTarget(Transform* target) {
@@ -332,3 +347,10 @@ void Animator::Evaluate(float dt) {
 void Animator::Update() { Evaluate(unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
 
 }  // namespace hr
+
+HR_REFLECT(hr::Animator) {
+  HR_BASE(hr::Behaviour);
+  HR_PROPERTY(controller, ControllerName, SetControllerName);
+  HR_FIELD(unscaledTime);
+  HR_FIELD(speed);
+}

@@ -96,6 +96,10 @@ class Animator : public Behaviour {
   // Replaces the controller: parameters take their defaults, the entry state plays from 0.
   void SetController(std::shared_ptr<AnimatorController> controller);
   const std::shared_ptr<AnimatorController>& Controller() const { return controller_; }
+  // A built-in controller by name, as content files give it: "Character", "ShowHide" (bool "show",
+  // hidden at scale 0), or "" for none. An unknown name is logged and leaves no controller.
+  void SetControllerName(const std::string& name);
+  std::string ControllerName() const { return controller_ ? controller_->name : std::string(); }
 
   // The transform posed (this object's by default). Its pose when first animated is the rest pose.
   void SetTarget(Transform* target);

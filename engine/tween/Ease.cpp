@@ -3,9 +3,12 @@
 #include "engine/tween/Ease.h"
 
 #include <tweeny/easing.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include "engine/reflect/Reflect.h"
+#include "engine/tween/TweenCore.h"
 
 namespace hr::Easing {
 
@@ -57,6 +60,16 @@ constexpr std::array<Entry, 32> kTable{{
     {Ease::OutBounce, "OutBounce", &Run<easing::bounceOutEasing>},
     {Ease::InOutBounce, "InOutBounce", &Run<easing::bounceInOutEasing>},
 }};
+
+// Content files name eases and loop kinds ("OutCubic", "Yoyo").
+[[maybe_unused]] const bool kEaseNames = [] {
+  reflect::EnumInfo info;
+  info.name = "Ease";
+  for (const Entry& e : kTable) info.values.emplace_back(e.name, static_cast<int64_t>(e.ease));
+  reflect::Registry::Instance().AddEnum(typeid(Ease), std::move(info));
+  return reflect::RegisterEnum<LoopType>(
+      "LoopType", {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}, {"Incremental", LoopType::Incremental}});
+}();
 
 const Entry* Find(Ease e) {
   const auto i = static_cast<size_t>(e);

@@ -3,9 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/reflect/Reflect.h"
 #include "engine/vcam/VirtualCamera.h"
 
 namespace hr {
+
+namespace {
+[[maybe_unused]] const bool kBlendStyleNames =
+    reflect::RegisterEnum<BlendStyle>("BlendStyle", {{"Cut", BlendStyle::Cut},
+                                                     {"EaseInOut", BlendStyle::EaseInOut},
+                                                     {"EaseIn", BlendStyle::EaseIn},
+                                                     {"EaseOut", BlendStyle::EaseOut},
+                                                     {"HardIn", BlendStyle::HardIn},
+                                                     {"HardOut", BlendStyle::HardOut},
+                                                     {"Linear", BlendStyle::Linear},
+                                                     {"Custom", BlendStyle::Custom}});
+}  // namespace
 
 LensSettings LensSettings::Lerp(const LensSettings& a, const LensSettings& b, float t) {
   return {Mathf::LerpUnclamped(a.fieldOfView, b.fieldOfView, t),
@@ -37,7 +50,8 @@ float BlendDefinition::Evaluate(float t) const {
     case BlendStyle::Linear:
       return t;
     case BlendStyle::Custom:
-      return curve ? curve(t) : t;
+      if (curve) return curve(t);
+      return customCurve.Empty() ? t : customCurve.Evaluate(t);
   }
   return t;
 }
@@ -98,3 +112,16 @@ void CameraBlender::Reset() {
 }
 
 }  // namespace hr
+
+HR_REFLECT(hr::LensSettings) {
+  HR_FIELD(fieldOfView);
+  HR_FIELD(nearClipPlane);
+  HR_FIELD(farClipPlane);
+  HR_FIELD(orthographicSize);
+}
+
+HR_REFLECT(hr::BlendDefinition) {
+  HR_FIELD(style);
+  HR_FIELD(time);
+  HR_FIELD(customCurve);
+}

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Object.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Ease.h"
 
@@ -41,14 +42,20 @@ enum class BlendStyle {
 
 struct BlendDefinition {
   BlendStyle style = BlendStyle::EaseInOut;
-  float time = 2;      // seconds
-  EaseFunction curve;  // for Custom: normalised time to weight
+  float time = 2;  // seconds
+  // For Custom: normalised time to weight. `curve` (set in code) wins over `customCurve` (content).
+  EaseFunction curve;
+  AnimationCurve customCurve;
 
   BlendDefinition() = default;
   BlendDefinition(BlendStyle s, float t, EaseFunction c = {}) : style(s), time(t), curve(std::move(c)) {}
   template <EvaluableCurve C>
-  BlendDefinition(float t, const C& c)
-      : style(BlendStyle::Custom), time(t), curve([c](float x) { return static_cast<float>(c.Evaluate(x)); }) {}
+  BlendDefinition(float t, const C& c) : style(BlendStyle::Custom), time(t) {
+    if constexpr (std::is_same_v<C, AnimationCurve>)
+      customCurve = c;
+    else
+      curve = [c](float x) { return static_cast<float>(c.Evaluate(x)); };
+  }
 
   // The weight of the incoming camera at normalised time t (0..1).
   float Evaluate(float t) const;

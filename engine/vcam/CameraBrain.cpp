@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 
 namespace hr {
@@ -99,3 +100,8 @@ std::vector<VirtualCameraBase*> VirtualCameraSystem::Cameras() const {
 }
 
 }  // namespace hr
+
+HR_REFLECT(hr::CameraBrain) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(defaultBlend);
+}

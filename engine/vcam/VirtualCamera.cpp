@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/vcam/CameraBrain.h"
 
 namespace hr {
@@ -235,3 +236,78 @@ BlendDefinition BlendListCamera::BlendInto(VirtualCameraBase*) const {
 }
 
 }  // namespace hr
+
+// How content files see the cameras.
+namespace {
+[[maybe_unused]] const bool kBindingNames = hr::reflect::RegisterEnum<hr::VirtualCamera::BindingMode>(
+    "VirtualCamera.BindingMode", {{"WorldSpace", hr::VirtualCamera::BindingMode::WorldSpace},
+                                  {"LockToTarget", hr::VirtualCamera::BindingMode::LockToTarget}});
+}  // namespace
+
+HR_REFLECT(hr::VirtualCameraBase) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(priority);
+  HR_FIELD(lens);
+  t.Property(
+      "follow", [](const hr::VirtualCameraBase& v) { return hr::Ref<hr::Transform>(v.Follow()); },
+      [](hr::VirtualCameraBase& v, const hr::Ref<hr::Transform>& r) { v.SetFollow(r.Get()); });
+  t.Property(
+      "lookAt", [](const hr::VirtualCameraBase& v) { return hr::Ref<hr::Transform>(v.LookAt()); },
+      [](hr::VirtualCameraBase& v, const hr::Ref<hr::Transform>& r) { v.SetLookAt(r.Get()); });
+}
+
+HR_REFLECT(hr::VirtualCamera) {
+  HR_BASE(hr::VirtualCameraBase);
+  HR_FIELD(bindingMode);
+  HR_FIELD(followOffset);
+  HR_FIELD(followDamping);
+  HR_FIELD(lookAtOffset);
+  HR_FIELD(lookAtDamping);
+}
+
+HR_REFLECT(hr::FreeLookCamera::Orbit) {
+  HR_FIELD(height);
+  HR_FIELD(radius);
+}
+
+HR_REFLECT(hr::FreeLookCamera) {
+  HR_BASE(hr::VirtualCameraBase);
+  HR_FIELD(xAxisValue);
+  HR_FIELD(yAxisValue);
+  HR_FIELD(orbits);
+}
+
+HR_REFLECT(hr::VirtualCameraManager) {
+  HR_BASE(hr::VirtualCameraBase);
+  HR_FIELD(defaultBlend);
+}
+
+HR_REFLECT(hr::ClearShotCamera) { HR_BASE(hr::VirtualCameraManager); }
+
+HR_REFLECT(hr::MixingCamera) {
+  HR_BASE(hr::VirtualCameraManager);
+  HR_FIELD(weights);
+}
+
+HR_REFLECT(hr::StateDrivenCamera::Instruction) {
+  HR_FIELD(state);
+  HR_FIELD(camera);
+}
+
+HR_REFLECT(hr::StateDrivenCamera) {
+  HR_BASE(hr::VirtualCameraManager);
+  HR_FIELD(animatedTarget);
+  HR_FIELD(instructions);
+}
+
+HR_REFLECT(hr::BlendListCamera::Instruction) {
+  HR_FIELD(camera);
+  HR_FIELD(hold);
+  HR_FIELD(blend);
+}
+
+HR_REFLECT(hr::BlendListCamera) {
+  HR_BASE(hr::VirtualCameraManager);
+  HR_FIELD(instructions);
+  HR_FIELD(loop);
+}

@@ -5,6 +5,9 @@
 
 #include <ostream>
 
+#include "engine/reflect/Types.h"
+#include "engine/tween/TweenCore.h"
+
 namespace hr::test {
 
 TEST(EaseTest, EveryEaseStartsAtZeroEndsAtOneAndHasAName) {
@@ -19,6 +22,17 @@ TEST(EaseTest, EveryEaseStartsAtZeroEndsAtOneAndHasAName) {
     EXPECT_EQ(Easing::FromName(Easing::Name(e)), e);
   }
   EXPECT_EQ(Easing::FromName("Wobble"), std::nullopt);
+}
+
+TEST(EaseTest, ContentNamesEveryEaseAndLoopType) {
+  const auto* eases = reflect::Registry::Instance().FindEnum(typeid(Ease));
+  ASSERT_NE(eases, nullptr);
+  ASSERT_NE(eases->FindByName("InOutBounce"), nullptr);
+  EXPECT_EQ(eases->FindByName("InOutBounce")->second, static_cast<int64_t>(Ease::InOutBounce));
+  EXPECT_EQ(eases->values.size(), 32u);
+  const auto* loops = reflect::Registry::Instance().FindEnum(typeid(LoopType));
+  ASSERT_NE(loops, nullptr);
+  EXPECT_EQ(loops->FindByName("Yoyo")->second, static_cast<int64_t>(LoopType::Yoyo));
 }
 
 struct MidCase {
