@@ -3,12 +3,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/AssetRoot.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/core/Delayer.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameSettings.h"
+#include "game/flow/Commands.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameStartup.h"
 #include "game/flow/MainContext.h"
@@ -183,6 +186,28 @@ TEST_F(StartFlowTest, TheSplashScreenDelaysTheStartAndGameReadyRemovesIt) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(splashCalls, (std::vector<std::string>{"show", "hide"}));
   EXPECT_TRUE(splash.WasDestroyed());
+}
+
+TEST_F(StartFlowTest, FirstLaunchIsAnAbsentOrZeroPreference) {
+  hr::Prefs::Open(dataDir.Path());
+  AppStartCommand command;
+  EXPECT_TRUE(command.IsFirstLaunch());
+  hr::Prefs::SetInt("firstAppLaunch", 0);
+  EXPECT_TRUE(command.IsFirstLaunch());
+  hr::Prefs::SetInt("firstAppLaunch", 1);
+  EXPECT_FALSE(command.IsFirstLaunch());
+  hr::Prefs::Close();
+}
+
+TEST_F(StartFlowTest, WithoutAGameSaveResourceADefaultRecordKeepsTheGameGoing) {
+  hr::test::TempDir emptyAssets;
+  hr::Assets::SetRoot(emptyAssets.Path());
+  UserSave* save = GameSave::GetUserSave();
+  hr::Assets::SetRoot({});
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(log.Contains(hr::LogType::Error, "The resource 'GameSave' is missing"));
+  EXPECT_EQ(save->saveConfig.GetFilePath(), (dataDir.Path() / "mySave.save").string());
+  EXPECT_EQ(GameSave::GetUserSave(), save);
 }
 
 TEST_F(StartFlowTest, OnlyEnabledAddOnsAreInstantiatedAndTheyGoWithTheContext) {
