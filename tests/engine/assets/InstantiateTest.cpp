@@ -164,7 +164,6 @@ TEST_F(InstantiateTest, ValidationListsEveryErrorOfEveryFile) {
 }  // namespace
 }  // namespace hr
 
-
 namespace hr {
 namespace {
 
