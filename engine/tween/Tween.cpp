@@ -181,7 +181,8 @@ void SequenceCore::RenderTimeline(double t, bool fire) {
   const double prev = rendered_ ? timeline_ : -1.0;
   const bool forward = t >= prev;
   timeline_ = t;
-  rendered_ = true;
+  // A silent jump back to the start (restart, rewind) leaves what sits at time 0 still to fire.
+  rendered_ = fire || t > 0;
   const size_t n = items_.size();
   for (size_t k = 0; k < n && State() != TweenState::Killed; ++k) {
     Item& it = items_[forward ? k : n - 1 - k];
@@ -202,11 +203,7 @@ void SequenceCore::RenderTimeline(double t, bool fire) {
   }
 }
 
-void SequenceCore::OnLoopJump(bool toStart) {
-  RenderTimeline(toStart ? 0.0 : static_cast<double>(duration), false);
-  // Back at the start, callbacks placed at time 0 fire again on the next loop.
-  if (toStart) rendered_ = false;
-}
+void SequenceCore::OnLoopJump(bool toStart) { RenderTimeline(toStart ? 0.0 : static_cast<double>(duration), false); }
 
 void SequenceCore::OnKilled(bool silent) {
   for (Item& it : items_) {

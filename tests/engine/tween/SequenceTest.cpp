@@ -77,6 +77,19 @@ TEST_F(SequenceTest, RestartLoopsReplayTheTimelineAndItsCallbacks) {
   EXPECT_FLOAT_EQ(a, 1);
 }
 
+TEST_F(SequenceTest, RestartReplaysFromTheStartWithItsCallbacks) {
+  int starts = 0;
+  Sequence s = Tweens::CreateSequence();
+  s.AppendCallback([&] { ++starts; }).Append(Linear(a, 1, 1)).SetAutoKill(false);
+  StepQuarter(5);
+  EXPECT_TRUE(s.IsComplete());
+  s.Restart();
+  EXPECT_FLOAT_EQ(a, 0);
+  StepQuarter(2);
+  EXPECT_EQ(starts, 2);
+  EXPECT_FLOAT_EQ(a, 0.5f);
+}
+
 TEST_F(SequenceTest, YoyoLoopRunsTheTimelineBackwards) {
   Sequence s = Tweens::CreateSequence();
   s.Append(Linear(a, 1, 0.5f)).Append(Linear(b, 1, 0.5f));
