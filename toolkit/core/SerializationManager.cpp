@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
@@ -46,9 +47,26 @@ void EnsureFolder(const std::string& filePath) {
   if (ec) throw hr::IOException(fmt::format("cannot create the folder {}: {}", dir.string(), ec.message()));
 }
 
+// Temporary files of writes that a crash interrupted ("<name>.tmp<digits>"): never read, so removed.
+void RemoveStaleTemporaries(const fs::path& target) {
+  const std::string prefix = target.filename().string() + ".tmp";
+  std::error_code ec;
+  for (fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                    [](unsigned char c) { return std::isdigit(c); })) {
+      std::error_code rm;
+      fs::remove(it->path(), rm);
+    }
+  }
+}
+
 void Write(const std::string& path, std::string_view bytes) {
   const std::string error = hr::WriteFileAtomic(path, bytes);
   if (!error.empty()) throw hr::IOException(error);
+  RemoveStaleTemporaries(path);
 }
 
 std::string Serialize(const JsonSerializable& data, const std::string& path) {

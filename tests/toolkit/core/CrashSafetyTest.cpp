@@ -81,6 +81,14 @@ TEST(CrashSafetyTest, KilledWhileSavingLeavesACompleteRecord) {
   }
   // Every kill landed while the child was saving.
   EXPECT_EQ(advanced, 200);
+  // The next save clears the temporary files that the kills left behind.
+  Numbered last;
+  last.seq = lastSeen + 1;
+  ASSERT_TRUE(
+      Save::SerializationManager::SaveToJson(last, path, Save::SerializationManager::ExistingFileResolveMode::Replace));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
 }
 
 }  // namespace crash_test
