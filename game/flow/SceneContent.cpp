@@ -57,7 +57,7 @@ void BuildLevelScene(hr::Scene&) {
   camera.fieldOfView = 55;
   camera.backgroundColor = Hex("#7EC8F5");
   cameraGo.GetTransform().SetPosition({0, 6, -9});
-  cameraGo.GetTransform().SetEulerAngles({24, 0, 0});
+  cameraGo.GetTransform().SetEulerAngles({18, 0, 0});
 
   hr::GameObject& light = hr::GameObject::Create("Light");
   light.AddComponent<hr::Light>();
@@ -66,11 +66,20 @@ void BuildLevelScene(hr::Scene&) {
   hr::CreatePrimitive(hr::PrimitiveType::Plane, "Ground", hr::MakeMaterial("Ground", Hex("#F3E9D7")))
       .GetTransform()
       .SetLocalScale({4, 1, 6});
+  // A first platform to stand on, until the level designs bring their own.
+  hr::GameObject& platform =
+      hr::CreatePrimitive(hr::PrimitiveType::Cube, "Platform", hr::MakeMaterial("PlatformTop", Hex("#FFFFFF")));
+  platform.GetTransform().SetPosition({0, 0.5f, 4});
+  platform.GetTransform().SetLocalScale({5, 1, 5});
+  hr::GameObject& edge =
+      hr::CreatePrimitive(hr::PrimitiveType::Cube, "PlatformEdge", hr::MakeMaterial("PlatformEdge", Hex("#2B3A55")));
+  edge.GetTransform().SetPosition({0, 0.2f, 4});
+  edge.GetTransform().SetLocalScale({5.2f, 0.4f, 5.2f});
 }
 
 void InstallFlowServices() {
   FlowServices::Services& s = FlowServices::Current();
-  s.findSplashScreen = []() -> hr::Behaviour* { return hr::FindObjectOfType<Menus::SplashScreen>(); };
+  s.findSplashScreen = []() -> hr::Behaviour* { return hr::FindObjectOfType<Menus::SplashScreen>(true); };
   s.showSplashScreenAndDo = [](hr::Behaviour& splash, std::function<void()> atEnd) {
     if (auto* screen = dynamic_cast<Menus::SplashScreen*>(&splash))
       screen->ShowSplashScreenAndDo(std::move(atEnd));
@@ -80,7 +89,7 @@ void InstallFlowServices() {
   s.enableSplashScreen = [](hr::Behaviour& splash, bool value) {
     if (auto* screen = dynamic_cast<Menus::SplashScreen*>(&splash)) screen->EnableSplashScreen(value);
   };
-  s.findLoadingScreen = []() -> hr::Behaviour* { return hr::FindObjectOfType<Menus::SceneLoadingScreen>(); };
+  s.findLoadingScreen = []() -> hr::Behaviour* { return hr::FindObjectOfType<Menus::SceneLoadingScreen>(true); };
   s.loadScenes = [](FlowServices::SceneLoadRequest request) {
     std::vector<LevelManager::EScene> scenes;
     for (const std::string& name : request.scenes) scenes.push_back(SceneOf(name));
@@ -97,8 +106,9 @@ void InstallFlowServices() {
 
 void Register(hr::Engine& engine) {
   engine.Scenes().RegisterBuilder("Main", [](hr::Scene& scene) {
-    GameStartup::BuildMainScene(scene);
+    // The screens first: the main context looks for the splash screen as soon as it wakes.
     BuildMainScreens();
+    GameStartup::BuildMainScene(scene);
   });
   engine.Scenes().RegisterBuilder("Menus", BuildMenusScene);
   engine.Scenes().RegisterBuilder("Level", BuildLevelScene);

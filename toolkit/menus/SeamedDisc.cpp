@@ -46,7 +46,7 @@ SeamedDisc::Placement SeamedDisc::Place() const {
 void SeamedDisc::DrawSeams(hr::UiDrawList& out, const Placement& p, hr::Color color, float clipRadius) const {
   if (!seams || p.radius <= 0) return;
   const float dot = std::max(1.5f, seamWidth * p.radius);
-  const float step = std::max(0.004f, dot * 0.5f / p.radius);
+  const float step = std::max(0.002f, dot * 0.25f / p.radius);
   const float a = p.angle * hr::Mathf::Deg2Rad;
   const float ca = std::cos(a), sa = std::sin(a);
   const float W = static_cast<float>(hr::Screen::Width()), H = static_cast<float>(hr::Screen::Height());
