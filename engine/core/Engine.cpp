@@ -10,12 +10,19 @@ namespace hr {
 
 namespace {
 Engine* g_current = nullptr;
+// Live engines, newest last. Destroying one that is not the newest must not leave the current
+// pointer at freed memory.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> v;
+  return v;
+}
 
 enum Phase { kPhaseFixed = 0, kPhaseUpdate = 1, kPhaseEndOfFrame = 2 };
 }  // namespace
 
 Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
   previous_ = g_current;
+  LiveEngines().push_back(this);
   g_current = this;
   time_.fixedDeltaTime = settings_.fixedDeltaTime;
   time_.maximumDeltaTime = settings_.maximumDeltaTime;
@@ -41,7 +48,8 @@ Engine::~Engine() {
   objects_.clear();
   subsystems_.clear();
   scenes_.reset();
-  g_current = previous_;
+  std::erase(LiveEngines(), this);
+  g_current = LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
 Engine& Engine::Current() {
@@ -74,7 +82,6 @@ void Engine::StepFrames(int n, float dt) {
 }
 
 void Engine::Step(float unscaledDelta) {
-  Engine* saved = g_current;
   g_current = this;
   if (unscaledDelta < 0) unscaledDelta = 0;
   ++time_.frameCount;
@@ -128,7 +135,6 @@ void Engine::Step(float unscaledDelta) {
   CompactBehaviours();
   graveyard_.clear();
   graveyardObjects_.clear();
-  g_current = saved;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -244,3 +244,14 @@ TEST_F(LifecycleTest, ApplicationEventsReachLiveComponents) {
 }
 
 }  // namespace hr::test
+
+namespace hr::test {
+TEST(EngineLifetimeTest, DestroyingEnginesOutOfOrderLeavesAValidCurrent) {
+  auto a = std::make_unique<Engine>();
+  auto b = std::make_unique<Engine>();
+  a.reset();  // the older one goes first
+  EXPECT_EQ(Engine::TryCurrent(), b.get());
+  b.reset();
+  EXPECT_EQ(Engine::TryCurrent(), nullptr);
+}
+}  // namespace hr::test
