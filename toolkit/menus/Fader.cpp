@@ -1,6 +1,7 @@
 #include "toolkit/menus/Fader.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 
 namespace CorvaneTools::Menus {
 
@@ -37,3 +38,30 @@ void RendererFader::SetColorToRenderer(hr::Color color) {
 }
 
 }  // namespace CorvaneTools::Menus
+
+HR_REFLECT(CorvaneTools::Menus::ImageFader) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(AutoInit);
+  HR_FIELD(_renderer);
+  HR_FIELD(startOpaque);
+  HR_FIELD(fadeCurve);
+  HR_FIELD(defaultFadeDuration);
+}
+
+HR_REFLECT(CorvaneTools::Menus::CanvasFader) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(AutoInit);
+  HR_FIELD(_renderer);
+  HR_FIELD(startOpaque);
+  HR_FIELD(fadeCurve);
+  HR_FIELD(defaultFadeDuration);
+}
+
+HR_REFLECT(CorvaneTools::Menus::RendererFader) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(AutoInit);
+  HR_FIELD(_renderer);
+  HR_FIELD(startOpaque);
+  HR_FIELD(fadeCurve);
+  HR_FIELD(defaultFadeDuration);
+}

@@ -1,6 +1,7 @@
 #include "toolkit/menus/Menu.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Reflect.h"
 #include "toolkit/menus/MenuManager.h"
 #include "toolkit/menus/Transitions.h"
 
@@ -128,3 +129,9 @@ void Menu::HideImmediately(Callback callback) {
 }
 
 }  // namespace CorvaneTools::Menus
+
+HR_REFLECT(CorvaneTools::Menus::Body) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(rectTransform);
+  HR_FIELD(canvasGroup);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Screen.h"
+#include "engine/reflect/Reflect.h"
 
 namespace CorvaneTools::Menus::Utils {
 
@@ -75,3 +76,8 @@ void SafeArea::LateUpdate() {
 }
 
 }  // namespace CorvaneTools::Menus::Utils
+
+HR_REFLECT(CorvaneTools::Menus::Utils::SafeArea) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(usingAdsHeight);
+}

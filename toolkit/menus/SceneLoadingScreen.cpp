@@ -1,6 +1,7 @@
 #include "toolkit/menus/SceneLoadingScreen.h"
 
 #include "engine/core/Time.h"
+#include "engine/reflect/Reflect.h"
 
 namespace CorvaneTools::Menus {
 
@@ -77,3 +78,20 @@ hr::Routine SplashScreen::ShowSplashScreenAndDoCoroutine(std::function<void()> a
 }
 
 }  // namespace CorvaneTools::Menus
+
+HR_REFLECT(CorvaneTools::Menus::SceneLoadingScreen) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(transitionFader);
+  HR_FIELD(inDuration);
+  HR_FIELD(outDuration);
+  HR_FIELD(loadingScreenFader);
+  HR_FIELD(progressBar);
+  HR_FIELD(waitingTimeAfterComplete);
+  HR_FIELD(progressBarSmoothing);
+}
+
+HR_REFLECT(CorvaneTools::Menus::SplashScreen) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(splash);
+  HR_FIELD(splashDuration);
+}

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -136,3 +137,29 @@ void BounceOnce::Update() {
 }
 
 }  // namespace CorvaneTools::Menus
+
+HR_REFLECT(CorvaneTools::Menus::SeamedDisc) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(mode);
+  HR_FIELD(fillColor);
+  HR_FIELD(seamColor);
+  HR_FIELD(seamWidth);
+  HR_FIELD(outlineWidth);
+  HR_FIELD(seams);
+  HR_FIELD(sortingOrder);
+}
+
+HR_REFLECT(CorvaneTools::Menus::Spinner) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(degreesPerSecond);
+}
+
+HR_REFLECT(CorvaneTools::Menus::BounceOnce) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(height);
+  HR_FIELD(duration);
+}
+
+[[maybe_unused]] static const bool kSeamedDiscModes = hr::reflect::RegisterEnum<CorvaneTools::Menus::SeamedDisc::Mode>(
+    "SeamedDisc.Mode",
+    {{"Disc", CorvaneTools::Menus::SeamedDisc::Mode::Disc}, {"Cover", CorvaneTools::Menus::SeamedDisc::Mode::Cover}});

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/tween/Tweens.h"
 
 namespace CorvaneTools::Menus {
@@ -96,3 +97,14 @@ void UnMaskTransition::Completed(bool closing) {
 }
 
 }  // namespace CorvaneTools::Menus
+
+HR_REFLECT(CorvaneTools::Menus::UnMaskTransition) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(display);
+  HR_FIELD(transformTarget);
+  HR_FIELD(scaleLimits);
+  HR_FIELD(rotationAngleLimits);
+  HR_FIELD(inDuration);
+  HR_FIELD(outDuration);
+  HR_FIELD(easing);
+}

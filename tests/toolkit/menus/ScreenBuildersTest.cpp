@@ -1,6 +1,7 @@
 // The screens built in code come out wired: what each component refers to exists and works.
 #include <gtest/gtest.h>
 
+#include "engine/assets/ContentLoader.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/menus/ScreenBuilders.h"
 #include "toolkit/menus/SeamedDisc.h"
@@ -76,6 +77,47 @@ TEST_F(ScreenBuildersTest, MenuManagerRegistersEveryNamedMenuHidden) {
   Step(30);
   EXPECT_EQ(score->State(), Menu::States::Hidden);
   EXPECT_FALSE(manager.IsBlocked());
+}
+
+}  // namespace CorvaneTools::Menus::test
+
+namespace CorvaneTools::Menus::test {
+
+// The framework's screens can come from scene files: their fields and references load.
+TEST_F(ScreenBuildersTest, ScreensLoadFromASceneFile) {
+  const char* text = R"({"objects": [
+    {"id": 1, "name": "SplashScreen", "components": [
+      {"type": "SplashScreen", "fields": {"splash": {"ref": 2}, "splashDuration": 0.5}}],
+     "children": [{"id": 2, "name": "Splash", "active": false}]},
+    {"id": 3, "name": "UnMask", "components": [
+      {"type": "UnMaskTransition", "fields": {"display": {"ref": 4}, "transformTarget": {"ref": 5},
+                                              "scaleLimits": [0, 8], "inDuration": 0.1}}],
+     "children": [{"id": 4, "name": "Cover", "children": [
+       {"id": 5, "name": "Shape", "transform": {"type": "RectTransform"},
+        "components": [{"type": "SeamedDisc", "fields": {"mode": "Cover", "fillColor": "#0F172A"}}]}]}]}
+  ]})";
+  hr::Scene& scene = engine->Scenes().CreateScene("FromFile");
+  std::vector<std::string> errors;
+  {
+    hr::Engine::Batch batch(*engine);
+    EXPECT_TRUE(hr::LoadSceneText(text, "test.json", scene, errors));
+  }
+  for (const auto& e : errors) ADD_FAILURE() << e;
+  auto* splash = hr::FindObjectOfType<SplashScreen>();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_FLOAT_EQ(splash->splashDuration, 0.5f);
+  ASSERT_TRUE(splash->splash);
+  EXPECT_EQ(splash->splash->Name(), "Splash");
+  UnMaskTransition* unmask = UnMaskTransition::Instance();
+  ASSERT_NE(unmask, nullptr);
+  EXPECT_EQ(unmask->scaleLimits, hr::Vector2(0, 8));
+  EXPECT_FALSE(unmask->display->ActiveSelf());
+  unmask->In();
+  Step(10);
+  EXPECT_EQ(unmask->CurrentState, UnMaskTransition::State::RestIn);
+  auto* disc = unmask->transformTarget->GetGameObject().GetComponent<SeamedDisc>();
+  ASSERT_NE(disc, nullptr);
+  EXPECT_EQ(disc->mode, SeamedDisc::Mode::Cover);
 }
 
 }  // namespace CorvaneTools::Menus::test
