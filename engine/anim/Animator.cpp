@@ -1,3 +1,5 @@
+// Animator parameters, transitions and cross-fades, the built-in controllers' procedural clips, and
+// the animator's content fields.
 #include "engine/anim/Animator.h"
 
 #include <algorithm>

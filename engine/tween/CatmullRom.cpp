@@ -1,3 +1,4 @@
+// Catmull-Rom segments and the arc-length table that turns a fraction of the length into a point.
 #include "engine/tween/CatmullRom.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Stepping the running tweens once per frame (scaled and unscaled) or on demand (manual), with
+// additions during a step held back until it ends.
 #include "engine/tween/TweenSystem.h"
 
 #include <algorithm>

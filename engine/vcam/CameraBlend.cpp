@@ -1,3 +1,5 @@
+// Blend curves, the running blend and the blender shared by the brain and the manager cameras;
+// content names for blend styles, lenses and blend definitions.
 #include "engine/vcam/CameraBlend.h"
 
 #include <algorithm>

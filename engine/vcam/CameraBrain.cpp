@@ -1,3 +1,5 @@
+// The brain's per-frame pick and blend, and the system that steps cameras and brains after
+// LateUpdate on real time.
 #include "engine/vcam/CameraBrain.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The pose of each kind of virtual camera: follow and aim with damping, orbit, and the manager
+// kinds choosing or mixing their child cameras; their content fields.
 #include "engine/vcam/VirtualCamera.h"
 
 #include <algorithm>
