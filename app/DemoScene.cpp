@@ -6,11 +6,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace hr::app {
 
@@ -46,59 +49,88 @@ class DemoOrbit : public Behaviour {
   float angle_ = 0;
 };
 
-// The UI overlay: top bar with level and money, score with its bar, a hint panel. Laid out for a
-// 1080x1920 reference and scaled to the screen width.
-class DemoCanvas : public Behaviour {
- public:
-  void OnEnable() override {
-    token_ = RenderWorld::Current().AddUiSource(0, [this](UiDrawList& ui) { Draw(ui); });
-  }
-  void OnDisable() override { RenderWorld::Current().RemoveUiSource(token_); }
-  const char* TypeName() const override { return "DemoCanvas"; }
+// The UI overlay, made of canvas components: top bar with level and money, the score with its
+// bar, a radial gauge and a hint panel, on the 1080x1920 reference scaled to the screen.
+RectTransform& MakeRect(Transform& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 pos, Vector2 size) {
+  GameObject& go = GameObject::Create(name);
+  RectTransform& rt = go.ReplaceTransform<RectTransform>();
+  rt.SetParent(&parent, false);
+  rt.SetAnchorMin(anchor);
+  rt.SetAnchorMax(anchor);
+  rt.SetPivot(pivot);
+  rt.SetAnchoredPosition(pos);
+  rt.SetSizeDelta(size);
+  return rt;
+}
+// Fills its parent.
+RectTransform& Stretch(Transform& parent, const char* name) {
+  RectTransform& rt = MakeRect(parent, name, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  rt.SetAnchorMax({1, 1});
+  return rt;
+}
+Image& AddImage(RectTransform& rt, Color c, float radius = 0) {
+  Image& img = rt.GetGameObject().AddComponent<Image>();
+  img.SetColor(c);
+  img.SetCornerRadius(radius);
+  return img;
+}
+Text& AddText(RectTransform& rt, const char* text, float size, Color c, bool bold,
+              Text::Alignment align = Text::Alignment::Center) {
+  Text& t = rt.GetGameObject().AddComponent<Text>();
+  t.SetText(text);
+  t.SetFontSize(size);
+  t.SetColor(c);
+  t.SetBold(bold);
+  t.SetAlignment(align);
+  t.SetWordWrapping(false);
+  return t;
+}
 
- private:
-  void Draw(UiDrawList& ui) const {
-    const FontAtlas& font = FontAtlas::Shared();
-    const float W = static_cast<float>(Screen::Width()), H = static_cast<float>(Screen::Height());
-    const float s = W / 1080.0f;
-    const float margin = 48 * s;
-    // Top bar.
-    TextStyle level{64 * s, Color::white(), FontStyle::Bold, TextAlign::Left, TextVAlign::Middle};
-    const Rect bar{margin, H - 160 * s, W - 2 * margin, 160 * s - margin * 0.5f};
-    ui.AddRect({margin, bar.y + 22 * s, 330 * s, 100 * s}, Hex("#0F172A").WithAlpha(0.4f), 50 * s);
-    ui.AddText(font, {margin + 36 * s, bar.y + 22 * s, 300 * s, 100 * s}, "LEVEL 12", level);
-    const Rect money{W - margin - 300 * s, bar.y + 22 * s, 300 * s, 100 * s};
-    ui.AddRect(money, Hex("#0F172A").WithAlpha(0.4f), 50 * s);
-    ui.AddRect({money.x + 18 * s, money.y + 18 * s, 64 * s, 64 * s}, Hex("#B07A00"), 32 * s);
-    ui.AddRect({money.x + 24 * s, money.y + 24 * s, 52 * s, 52 * s}, Hex("#FFC300"), 26 * s);
-    TextStyle cash{56 * s, Color::white(), FontStyle::Bold, TextAlign::Right, TextVAlign::Middle};
-    ui.AddText(font, {money.x, money.y, money.width - 36 * s, money.height}, "1,250", cash);
-    // Score and its bar, with threshold marks.
-    TextStyle score{96 * s, Hex("#0F172A"), FontStyle::Bold, TextAlign::Center, TextVAlign::Top};
-    const float scoreTop = H - 190 * s;
-    ui.AddText(font, {0, scoreTop - 120 * s, W, 120 * s}, "12", score);
-    const Rect sb{(W - 720 * s) / 2, scoreTop - 170 * s, 720 * s, 28 * s};
-    ui.AddRect(sb, Hex("#E5E7EB"), 14 * s);
-    ui.AddRect(sb, Hex("#22C55E"), 14 * s, FillMethod::Horizontal, 0.62f);
-    for (float t : {0.5f, 0.75f})
-      ui.AddRect({sb.x + sb.width * t - 3 * s, sb.y - 6 * s, 6 * s, 40 * s}, Hex("#0F172A"));
-    // A radial gauge.
-    const Rect g{W - margin - 120 * s, scoreTop - 330 * s, 120 * s, 120 * s};
-    ui.AddRect(g, Color::white().WithAlpha(0.6f), 60 * s);
-    ui.AddRect(g, Hex("#FACC15"), 60 * s, FillMethod::Radial360, 0.7f);
-    ui.AddRect({g.x + 24 * s, g.y + 24 * s, 72 * s, 72 * s}, Color::white(), 36 * s);
-    // The hint panel.
-    const Rect panel{W * 0.14f, 150 * s, W * 0.72f, 220 * s};
-    ui.AddRect({panel.x, panel.y - 6 * s, panel.width, panel.height}, Hex("#0F172A").WithAlpha(0.25f), 36 * s);
-    ui.AddRect(panel, Color::white().WithAlpha(0.92f), 36 * s);
-    TextStyle hint{64 * s, Hex("#0F172A"), FontStyle::Bold, TextAlign::Center, TextVAlign::Middle};
-    ui.AddText(font, {panel.x, panel.y + 90 * s, panel.width, 110 * s}, "TAP TO SHOOT", hint);
-    TextStyle label{40 * s, Hex("#0F172A"), FontStyle::Regular, TextAlign::Center, TextVAlign::Middle};
-    ui.AddText(font, {panel.x, panel.y + 20 * s, panel.width, 80 * s},
-               "<size=80%>Hoop Run</size> <b>demo</b> <color=#22C55E>scene</color>", label);
-  }
-  int token_ = 0;
-};
+void BuildDemoCanvas() {
+  GameObject& go = GameObject::Create("Canvas");
+  go.ReplaceTransform<RectTransform>();
+  go.AddComponent<Canvas>();
+  go.AddComponent<CanvasScaler>();
+  Transform& root = go.GetTransform();
+  const Color veil = Hex("#0F172A").WithAlpha(0.4f), ink = Hex("#0F172A");
+
+  RectTransform& level = MakeRect(root, "Level", {0, 1}, {0, 1}, {48, -30}, {330, 100});
+  AddImage(level, veil, 50);
+  AddText(Stretch(level, "Label"), "LEVEL 12", 64, Color::white(), true);
+
+  RectTransform& money = MakeRect(root, "Money", {1, 1}, {1, 1}, {-48, -30}, {300, 100});
+  AddImage(money, veil, 50);
+  AddImage(MakeRect(money, "CoinRim", {0, 0.5f}, {0, 0.5f}, {18, 0}, {64, 64}), Hex("#B07A00"), 32);
+  AddImage(MakeRect(money, "Coin", {0, 0.5f}, {0, 0.5f}, {24, 0}, {52, 52}), Hex("#FFC300"), 26);
+  RectTransform& cash = MakeRect(money, "Amount", {1, 0.5f}, {1, 0.5f}, {-36, 0}, {200, 100});
+  AddText(cash, "1,250", 56, Color::white(), true, Text::Alignment::Right);
+
+  AddText(MakeRect(root, "Score", {0.5f, 1}, {0.5f, 1}, {0, -190}, {600, 130}), "12", 96, ink, true);
+  RectTransform& bar = MakeRect(root, "ScoreBar", {0.5f, 1}, {0.5f, 1}, {0, -350}, {720, 28});
+  AddImage(bar, Hex("#E5E7EB"), 14);
+  Image& fill = AddImage(Stretch(bar, "Fill"), Hex("#22C55E"), 14);
+  fill.SetType(Image::Type::Filled);
+  fill.SetFillMethod(Image::FillMethod::Horizontal);
+  fill.SetFillAmount(0.62f);
+  for (float t : {0.5f, 0.75f}) AddImage(MakeRect(bar, "Mark", {t, 0.5f}, {0.5f, 0.5f}, {0, 0}, {6, 40}), ink);
+
+  RectTransform& gauge = MakeRect(root, "Gauge", {1, 1}, {1, 1}, {-48, -420}, {120, 120});
+  AddImage(gauge, Color::white().WithAlpha(0.6f), 60);
+  Image& ring = AddImage(Stretch(gauge, "Ring"), Hex("#FACC15"), 60);
+  ring.SetType(Image::Type::Filled);
+  ring.SetFillMethod(Image::FillMethod::Radial360);
+  ring.SetFillOrigin(2);
+  ring.SetFillAmount(0.7f);
+  AddImage(MakeRect(gauge, "Hole", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {72, 72}), Color::white(), 36);
+
+  RectTransform& shadow = MakeRect(root, "PanelShadow", {0.5f, 0}, {0.5f, 0}, {0, 144}, {778, 220});
+  AddImage(shadow, ink.WithAlpha(0.25f), 36);
+  RectTransform& panel = MakeRect(root, "Panel", {0.5f, 0}, {0.5f, 0}, {0, 150}, {778, 220});
+  AddImage(panel, Color::white().WithAlpha(0.92f), 36);
+  AddText(MakeRect(panel, "Hint", {0.5f, 1}, {0.5f, 1}, {0, -20}, {740, 110}), "TAP TO SHOOT", 64, ink, true);
+  AddText(MakeRect(panel, "Note", {0.5f, 0}, {0.5f, 0}, {0, 20}, {740, 80}),
+          "<size=80%>Hoop Run</size> <b>demo</b> <color=#22C55E>scene</color>", 40, ink, false);
+}
 
 }  // namespace
 
@@ -220,8 +252,7 @@ void BuildDemoScene(Scene& /*scene*/) {
   trail.minVertexDistance = 0.05f;
   orbit.AddComponent<DemoOrbit>();
 
-  GameObject& canvas = GameObject::Create("Canvas");
-  canvas.AddComponent<DemoCanvas>();
+  BuildDemoCanvas();
 }
 
 void RegisterDemoScene(SceneManager& scenes) {

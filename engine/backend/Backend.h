@@ -28,16 +28,12 @@ struct BackendSettings {
   bool preferGles = false;
 };
 
-// An RGBA8 image, top row first. Declared in its own namespace so it does not share the mangled
-// names (destructors) of the UI's hr::Image component; code here keeps calling it Image.
-namespace capture {
-struct Image {
+// An RGBA8 image, top row first. (Not "Image": that is the UI's image component.)
+struct FrameImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
   bool Empty() const { return rgba.empty(); }
 };
-}  // namespace capture
-using capture::Image;
 
 class Backend : public Subsystem {
  public:
@@ -53,7 +49,7 @@ class Backend : public Subsystem {
   virtual bool CanRender() const = 0;
 
   // Builds and draws the current state now and reads it back; an empty image when not available.
-  virtual Image Capture() = 0;
+  virtual FrameImage Capture() = 0;
   // Capture() written as PNG; false (logged) on failure.
   virtual bool SaveScreenshot(const std::filesystem::path& path) = 0;
   // The next OnRender also writes its frame to path.

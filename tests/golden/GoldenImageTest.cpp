@@ -22,7 +22,7 @@ struct Diff {
   double changedShare = 0;  // share of pixels with a channel off by more than 32
 };
 
-Diff Compare(const Image& a, const Image& b) {
+Diff Compare(const FrameImage& a, const FrameImage& b) {
   Diff d;
   if (a.width != b.width || a.height != b.height) return {255, 1};
   const size_t pixels = static_cast<size_t>(a.width) * static_cast<size_t>(a.height);
@@ -45,8 +45,8 @@ Diff Compare(const Image& a, const Image& b) {
 // Tolerance: GL drivers differ by a little at edges; a moved or recoloured object does not fit.
 bool WithinTolerance(const Diff& d) { return d.meanAbs < 0.5 && d.changedShare < 0.0005; }
 
-Image LoadPng(const std::filesystem::path& path) {
-  Image img;
+FrameImage LoadPng(const std::filesystem::path& path) {
+  FrameImage img;
   int n = 0;
   unsigned char* data = stbi_load(path.string().c_str(), &img.width, &img.height, &n, 4);
   if (!data) return {};
@@ -55,33 +55,45 @@ Image LoadPng(const std::filesystem::path& path) {
   return img;
 }
 
+// One engine and one GL context for the whole suite: frame 20 of the demo scene, seed 0, 1/60 s
+// steps (what `hooprun --headless --scene demo --frames 20 --screenshot` draws).
 class GoldenImageTest : public ::testing::Test {
  protected:
-  // Renders frame 20 of the demo scene, seed 0, 1/60 s steps.
-  Image RenderDemo(const std::function<void()>& tweak = {}) {
+  static void SetUpTestSuite() {
     const char* d = std::getenv("DISPLAY");
     if (!(d && *d)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Software GL rasterises on this thread: the same image as with worker threads, and no worker
+    // threads for LeakSanitizer's exit scan to stumble on.
+    setenv("LP_NUM_THREADS", "0", 0);
     EngineSettings settings;
     settings.seed = 0;
-    Engine engine(settings);
+    engine = new Engine(settings);
     if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
-    auto& backend = engine.GetOrAddSubsystem<SdlGlBackend>();
+    backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
     BackendSettings bs;
     bs.hidden = true;
-    if (!backend.Open(bs)) return {};
-    backend.renderEveryFrame = false;
-    app::RegisterDemoScene(engine.Scenes());
-    engine.Scenes().LoadSceneAsync(app::kDemoSceneName);
-    engine.StepFrames(19);
-    if (tweak) tweak();
-    engine.StepFrames(1);
-    return backend.Capture();
+    if (!backend->Open(bs)) return;
+    backend->renderEveryFrame = false;
+    app::RegisterDemoScene(engine->Scenes());
+    engine->Scenes().LoadSceneAsync(app::kDemoSceneName);
+    engine->StepFrames(20);
   }
+  static void TearDownTestSuite() {
+    delete engine;
+    engine = nullptr;
+    backend = nullptr;
+  }
+  static FrameImage Render() { return backend && backend->CanRender() ? backend->Capture() : FrameImage{}; }
+
+  static Engine* engine;
+  static SdlGlBackend* backend;
   const std::filesystem::path golden = test::SourceDir() / "tests/golden/demo.png";
 };
+Engine* GoldenImageTest::engine = nullptr;
+SdlGlBackend* GoldenImageTest::backend = nullptr;
 
 TEST_F(GoldenImageTest, DemoSceneMatchesTheStoredImage) {
-  const Image img = RenderDemo();
+  const FrameImage img = Render();
   ASSERT_FALSE(img.Empty()) << "no offscreen GL context";
   ASSERT_EQ(img.width, 540);
   ASSERT_EQ(img.height, 960);
@@ -89,7 +101,7 @@ TEST_F(GoldenImageTest, DemoSceneMatchesTheStoredImage) {
     ASSERT_TRUE(stbi_write_png(golden.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4));
     GTEST_SKIP() << "updated " << golden;
   }
-  const Image want = LoadPng(golden);
+  const FrameImage want = LoadPng(golden);
   ASSERT_FALSE(want.Empty()) << "cannot read " << golden << " (HR_UPDATE_GOLDEN=1 writes it)";
   const Diff d = Compare(img, want);
   if (!WithinTolerance(d)) {
@@ -103,16 +115,23 @@ TEST_F(GoldenImageTest, DemoSceneMatchesTheStoredImage) {
 // The tolerance is not so loose that a real change slips through: a recoloured ball, or the
 // particles gone, fail.
 TEST_F(GoldenImageTest, ToleranceCatchesARealChange) {
-  const Image base = RenderDemo();
+  const FrameImage base = Render();
   ASSERT_FALSE(base.Empty());
-  const Image recoloured = RenderDemo([] {
-    for (auto* r : FindObjectsOfType<MeshRenderer>())
-      if (r->GetGameObject().Name() == "Ball") r->Material().SetColor("_BaseColor", Color(0.2f, 0.4f, 1, 1));
-  });
-  EXPECT_FALSE(WithinTolerance(Compare(base, recoloured)));
-  const Image noParticles = RenderDemo([] { GameObject::Find("ScoreFx")->SetActive(false); });
-  EXPECT_FALSE(WithinTolerance(Compare(base, noParticles)));
-  EXPECT_TRUE(WithinTolerance(Compare(base, RenderDemo()))) << "the same scene renders the same";
+  EXPECT_TRUE(WithinTolerance(Compare(base, Render()))) << "the same scene renders the same";
+  MeshRenderer* ball = nullptr;
+  for (auto* r : FindObjectsOfType<MeshRenderer>())
+    if (r->GetGameObject().Name() == "Ball") ball = r;
+  ASSERT_NE(ball, nullptr);
+  const Color was = ball->Material().GetColor("_BaseColor");
+  ball->Material().SetColor("_BaseColor", Color(0.2f, 0.4f, 1, 1));
+  EXPECT_FALSE(WithinTolerance(Compare(base, Render())));
+  ball->Material().SetColor("_BaseColor", was);
+  GameObject* fx = GameObject::Find("ScoreFx");
+  ASSERT_NE(fx, nullptr);
+  fx->SetActive(false);
+  EXPECT_FALSE(WithinTolerance(Compare(base, Render())));
+  fx->SetActive(true);
+  EXPECT_TRUE(WithinTolerance(Compare(base, Render()))) << "restored, the scene matches again";
 }
 
 }  // namespace

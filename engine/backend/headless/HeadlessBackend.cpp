@@ -12,7 +12,7 @@ bool HeadlessBackend::Open(const BackendSettings& settings) {
   return true;
 }
 
-Image HeadlessBackend::Capture() {
+FrameImage HeadlessBackend::Capture() {
   if (!warned_) Log::Warning("Capture not available on headless");
   warned_ = true;
   return {};

@@ -13,7 +13,7 @@ class HeadlessBackend : public Backend {
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
   bool CanRender() const override { return false; }
-  Image Capture() override;
+  FrameImage Capture() override;
   bool SaveScreenshot(const std::filesystem::path& path) override;
   void OnRender() override;
 

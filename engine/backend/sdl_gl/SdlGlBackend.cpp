@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+
 #include <stb_image_write.h>
+#include <cstdlib>
 
 #include "engine/backend/sdl_gl/GlRenderer.h"
 #include "engine/core/Log.h"
@@ -26,7 +28,9 @@ void PinLoadedModules() {
       nullptr);
 }
 
-int sdlUsers = 0;
+// SDL's video subsystem is started once and stopped at exit: restarting it for every window
+// re-creates the GL driver's worker threads each time, which LeakSanitizer's exit scan trips over.
+bool sdlStarted = false;
 
 }  // namespace
 
@@ -41,12 +45,12 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (sdlUsers == 0 && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (!sdlStarted && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Errorf("SdlGlBackend.Open: SDL_Init failed: {}", SDL_GetError());
     return false;
   }
-  ++sdlUsers;
-  sdlInit_ = true;
+  if (!sdlStarted) std::atexit(SDL_Quit);
+  sdlStarted = true;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
 
@@ -105,8 +109,6 @@ void SdlGlBackend::Close() {
   context_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  if (sdlInit_ && --sdlUsers == 0) SDL_Quit();
-  sdlInit_ = false;
 }
 
 void SdlGlBackend::UpdateScreen() {
@@ -218,7 +220,7 @@ void SdlGlBackend::OnRender() {
   if (!renderEveryFrame && !capture) return;
   DrawFrame();
   if (capture) {
-    Image img;
+    FrameImage img;
     img.width = pixelWidth_;
     img.height = pixelHeight_;
     renderer_->ReadPixels(img.width, img.height, img.rgba);
@@ -232,8 +234,8 @@ void SdlGlBackend::OnRender() {
   SDL_GL_SwapWindow(window_);
 }
 
-Image SdlGlBackend::Capture() {
-  Image img;
+FrameImage SdlGlBackend::Capture() {
+  FrameImage img;
   if (!renderer_) {
     Log::Warning("SdlGlBackend.Capture: the backend is not open");
     return img;
@@ -246,7 +248,7 @@ Image SdlGlBackend::Capture() {
 }
 
 bool SdlGlBackend::SaveScreenshot(const std::filesystem::path& path) {
-  const Image img = Capture();
+  const FrameImage img = Capture();
   if (img.Empty()) return false;
   if (!stbi_write_png(path.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4)) {
     Log::Errorf("SdlGlBackend: could not write the screenshot {}", path.string());

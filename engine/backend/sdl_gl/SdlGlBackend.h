@@ -28,7 +28,7 @@ class SdlGlBackend : public Backend {
   void Close() override;
   bool IsOpen() const override { return window_ != nullptr; }
   bool CanRender() const override { return renderer_ != nullptr; }
-  Image Capture() override;
+  FrameImage Capture() override;
   bool SaveScreenshot(const std::filesystem::path& path) override;
 
   void OnInput() override;
@@ -57,7 +57,6 @@ class SdlGlBackend : public Backend {
   std::string contextDescription_;
   bool gles_ = false;
   bool paused_ = false;
-  bool sdlInit_ = false;
   int pixelWidth_ = 0, pixelHeight_ = 0;
 };
 

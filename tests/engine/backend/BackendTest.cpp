@@ -21,6 +21,8 @@ namespace {
 void UseOffscreenWithoutDisplay() {
   const char* d = std::getenv("DISPLAY");
   if (!(d && *d)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // Software GL without worker threads: LeakSanitizer's exit scan can trip over them.
+  setenv("LP_NUM_THREADS", "0", 0);
 }
 
 class SdlGlBackendTest : public test::EngineTest {
@@ -46,7 +48,7 @@ class SdlGlBackendTest : public test::EngineTest {
     RenderWorld::Current().settings.ambientLight = Color::white();
     CreatePrimitive(PrimitiveType::Cube, "Box", MakeMaterial("Red", Color::red()));
   }
-  static const uint8_t* Pixel(const Image& img, int x, int y) {
+  static const uint8_t* Pixel(const FrameImage& img, int x, int y) {
     return &img.rgba[static_cast<size_t>((y * img.width + x) * 4)];
   }
   bool gles = false;
@@ -57,7 +59,7 @@ TEST_F(SdlGlBackendTest, DrawsTheSceneAndCountsItsDrawCalls) {
   EXPECT_EQ(Screen::Width(), backend->PixelWidth());
   EXPECT_EQ(Screen::Height(), backend->PixelHeight());
   RedCube();
-  const Image img = backend->Capture();
+  const FrameImage img = backend->Capture();
   ASSERT_EQ(img.width, backend->PixelWidth());
   ASSERT_EQ(img.rgba.size(), static_cast<size_t>(img.width * img.height * 4));
   const uint8_t* centre = Pixel(img, img.width / 2, img.height / 2);
@@ -95,7 +97,7 @@ TEST_F(SdlGlBackendTest, UiAndDynamicGeometryDrawOverTheScene) {
   ps.startSpeed = 0.0f;
   ps.GetTransform().SetPosition({0, 0, -2});
   ps.Play();
-  const Image img = backend->Capture();
+  const FrameImage img = backend->Capture();
   const uint8_t* ui = Pixel(img, 5, img.height - 6);  // the bottom-left corner, top row first
   EXPECT_GT(ui[1], 240);
   EXPECT_LT(ui[0], 20);
@@ -151,7 +153,7 @@ TEST_F(SdlGlesBackendTest, RendersTheSameSceneOnGles) {
   EXPECT_TRUE(backend->IsGles()) << backend->ContextDescription();
   EXPECT_FALSE(log.Contains(LogType::Error, "shader"));
   RedCube();
-  const Image img = backend->Capture();
+  const FrameImage img = backend->Capture();
   const uint8_t* centre = Pixel(img, img.width / 2, img.height / 2);
   EXPECT_GT(centre[0], 200);
   EXPECT_LT(centre[2], 40);
