@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
   else
     engine.Scenes().LoadSceneAsync(sceneName, hr::LoadSceneMode::Single);
   if (!screenshot.empty() && frames < 0) frames = 600;
+  // A stale file from an earlier run must not pass for this run's capture.
+  if (!screenshot.empty()) std::filesystem::remove(screenshot);
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
