@@ -150,6 +150,12 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake) Play(false);
 }
 
+void ParticleSystem::OnDisable() {
+  Renderer::OnDisable();
+  playing_ = emitting_ = false;
+  particles_.clear();
+}
+
 void ParticleSystem::Update() { Simulate(useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
 
 }  // namespace hr

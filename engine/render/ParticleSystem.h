@@ -85,6 +85,9 @@ class ParticleSystem : public Renderer {
   Color CurrentColor(const Particle& p) const;
 
   void OnEnable() override;
+  // Deactivating (a pooled effect going back to its pool) stops and clears it, so the next Play
+  // starts fresh where the object is then.
+  void OnDisable() override;
   void Update() override;
   const char* TypeName() const override { return "ParticleSystem"; }
 

@@ -126,12 +126,12 @@ TEST_F(GoldenImageTest, ToleranceCatchesARealChange) {
   ball->Material().SetColor("_BaseColor", Color(0.2f, 0.4f, 1, 1));
   EXPECT_FALSE(WithinTolerance(Compare(base, Render())));
   ball->Material().SetColor("_BaseColor", was);
+  EXPECT_TRUE(WithinTolerance(Compare(base, Render()))) << "restored, the scene matches again";
+  // Last, as a deactivated effect loses its particles for good.
   GameObject* fx = GameObject::Find("ScoreFx");
   ASSERT_NE(fx, nullptr);
   fx->SetActive(false);
   EXPECT_FALSE(WithinTolerance(Compare(base, Render())));
-  fx->SetActive(true);
-  EXPECT_TRUE(WithinTolerance(Compare(base, Render()))) << "restored, the scene matches again";
 }
 
 }  // namespace

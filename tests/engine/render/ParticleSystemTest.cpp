@@ -88,6 +88,22 @@ TEST_F(ParticleSystemTest, PlayStopAndClearReachChildrenUnlessAskedNot) {
   EXPECT_FALSE(parent.IsAlive());
 }
 
+// An effect returned to its pool while still playing starts over when it is spawned and played
+// again, from where it is then.
+TEST_F(ParticleSystemTest, DeactivatingStopsAndClearsSoTheNextPlayStartsFresh) {
+  auto& ps = Make("Pooled");
+  ps.looping = true;
+  ps.bursts = {{0, 5}};
+  ps.Play();
+  ps.GetGameObject().SetActive(false);
+  EXPECT_FALSE(ps.IsAlive());
+  ps.GetTransform().SetPosition({100, 0, 0});
+  ps.GetGameObject().SetActive(true);
+  ps.Play();
+  ASSERT_EQ(ps.ParticleCount(), 5);
+  for (const auto& p : ps.Particles()) EXPECT_GT(p.position.x, 99);
+}
+
 TEST_F(ParticleSystemTest, SimulatesInUpdateWithSizeAndColourOverLife) {
   auto& ps = Make("Spark");
   ps.bursts = {{0, 1}};
