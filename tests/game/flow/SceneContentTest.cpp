@@ -1,0 +1,91 @@
+// A headless start with the shipped screens: splash, loading, both scenes in, then the level entered
+// behind the wipe, which opens.
+#include <gtest/gtest.h>
+
+#include "engine/assets/ContentLoader.h"
+#include "engine/platform/Application.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameSettings.h"
+#include "game/flow/FlowServices.h"
+#include "game/flow/GameStartup.h"
+#include "game/flow/SceneContent.h"
+#include "game/screens/GameSave.h"
+#include "game/screens/UserTracker.h"
+#include "tests/common/TestEngine.h"
+#include "toolkit/core/SingletonRegistry.h"
+#include "toolkit/menus/MenuManager.h"
+#include "toolkit/menus/SceneLoadingScreen.h"
+#include "toolkit/menus/UnMaskTransition.h"
+#include "toolkit/timing/TimeMachine.h"
+
+namespace scene_content_test {
+
+using namespace CorvaneTools::Menus;
+
+void ResetAll() {
+  EventDispatcher::ResetStatics();
+  GameSave::ResetStatics();
+  GameSettings::ResetStatics();
+  UserTracker::ResetStatics();
+  TimeMachine::TimeMachine::ResetStatics();
+  CorvaneTools::Core::SingletonRegistry::Clear();
+  FlowServices::Reset();
+  MenuManager::ResetStatics();
+  UnMaskTransition::ResetStatics();
+}
+
+class SceneContentTest : public hr::test::EngineTest {
+ protected:
+  SceneContentTest() {
+    ResetAll();
+    hr::Application::SetPersistentDataPath(dataDir.Path());
+    hr::InstallContentLoader(*engine);
+    GameStartup::Boot(*engine);
+    SceneContent::Register(*engine);
+    engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
+  }
+  ~SceneContentTest() override {
+    engine.reset();
+    ResetAll();
+  }
+  size_t LineIndex(std::string_view text) const {
+    const auto& lines = log.Lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].text == text) return i;
+    return lines.size();
+  }
+};
+
+TEST_F(SceneContentTest, SplashThenLoadingThenTheLevelOpensBehindTheWipe) {
+  Step(45);
+  auto* splash = hr::FindObjectOfType<SplashScreen>();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->splash->ActiveSelf());
+  Step(105);  // 2.5 s: the splash is gone, the loading screen is up and filling
+  EXPECT_EQ(hr::FindObjectOfType<SplashScreen>(true), nullptr);
+  auto* loading = hr::FindObjectOfType<SceneLoadingScreen>();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_GT(loading->progressBar->FillAmount(), 0.0f);
+  EXPECT_EQ(LineIndex("ENTER LEVEL"), log.Lines().size());
+  Step(150);
+
+  const size_t menus = LineIndex("Scene Menus is loaded");
+  const size_t level = LineIndex("Scene Level is loaded(active)");
+  const size_t enter = LineIndex("ENTER LEVEL");
+  ASSERT_LT(enter, log.Lines().size());
+  EXPECT_LT(menus, level);
+  EXPECT_LT(level, enter);
+  EXPECT_EQ(hr::FindObjectOfType<SceneLoadingScreen>(true), nullptr);
+  EXPECT_EQ(engine->Scenes().GetActiveScene()->Name(), "Level");
+  UnMaskTransition* unmask = UnMaskTransition::Instance();
+  ASSERT_NE(unmask, nullptr);
+  EXPECT_EQ(unmask->CurrentState, UnMaskTransition::State::RestOut);
+  EXPECT_FALSE(unmask->display->ActiveSelf());
+  MenuManager* manager = MenuManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->MenusAsList().size(), 12u);
+  for (const auto& [field, member] : MenuList::Fields()) EXPECT_TRUE(manager->MenuList().*member) << field;
+  EXPECT_FALSE(manager->IsBlocked());
+}
+
+}  // namespace scene_content_test
