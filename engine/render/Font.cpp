@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/render/TrueType.h"
 
 namespace hr {
 
@@ -31,25 +32,38 @@ FontAtlas& FontAtlas::Shared() {
   return atlas;
 }
 
+TrueTypeLoad LoadTrueType(const std::filesystem::path& file, std::vector<uint8_t>& ttf, stbtt_fontinfo& info) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return TrueTypeLoad::CannotOpen;
+  ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int offset = ttf.size() >= 12 ? stbtt_GetFontOffsetForIndex(ttf.data(), 0) : -1;
+  if (offset < 0 || !stbtt_InitFont(&info, ttf.data(), offset)) return TrueTypeLoad::NotTrueType;
+  return TrueTypeLoad::Ok;
+}
+
+TrueTypeVMetrics VerticalMetrics(const stbtt_fontinfo& info) {
+  int asc = 0, desc = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+  return {static_cast<float>(asc), static_cast<float>(desc), static_cast<float>(gap)};
+}
+
 bool FontAtlas::LoadFace(const std::filesystem::path& path, Face& face, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  face.ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   face.info.resize(sizeof(stbtt_fontinfo));
-  const int offset = face.ttf.size() >= 12 ? stbtt_GetFontOffsetForIndex(face.ttf.data(), 0) : -1;
-  if (offset < 0 || !stbtt_InitFont(Info(face.info), face.ttf.data(), offset)) {
-    error = path.string() + " is not a TrueType font";
-    return false;
+  switch (LoadTrueType(path, face.ttf, *Info(face.info))) {
+    case TrueTypeLoad::CannotOpen:
+      error = "cannot open " + path.string();
+      return false;
+    case TrueTypeLoad::NotTrueType:
+      error = path.string() + " is not a TrueType font";
+      return false;
+    case TrueTypeLoad::Ok:
+      break;
   }
   face.scale = stbtt_ScaleForPixelHeight(Info(face.info), kBaseSize);
-  int asc = 0, desc = 0, gap = 0;
-  stbtt_GetFontVMetrics(Info(face.info), &asc, &desc, &gap);
-  face.ascent = static_cast<float>(asc) * face.scale;
-  face.descent = static_cast<float>(desc) * face.scale;
-  face.lineGap = static_cast<float>(gap) * face.scale;
+  const TrueTypeVMetrics m = VerticalMetrics(*Info(face.info));
+  face.ascent = m.ascent * face.scale;
+  face.descent = m.descent * face.scale;
+  face.lineGap = m.lineGap * face.scale;
   return true;
 }
 
@@ -203,25 +217,21 @@ std::u32string DecodeUtf8(std::string_view s) {
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
+    const auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
+    for (int k = 1; ok && k < len; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((c >> 6) != 2) ok = false;
+      cp = (cp << 6) | (c & 0x3F);
     }
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((cc & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
+    // Overlong forms, surrogates and values past U+10FFFF are malformed too.
+    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+               (cp >= 0xD800 && cp <= 0xDFFF)))
+      ok = false;
     if (!ok) {
-      out.push_back(U'\uFFFD');
+      out.push_back(0xFFFD);
       ++i;
       continue;
     }

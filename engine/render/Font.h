@@ -70,7 +70,8 @@ class FontAtlas {
   bool loaded_ = false;
 };
 
-// Decodes UTF-8; malformed bytes come out as U+FFFD.
+// Decodes UTF-8 (the renderer and the UI layout both read text through it); malformed bytes,
+// overlong forms and surrogates come out as U+FFFD, one per byte that does not start a character.
 std::u32string DecodeUtf8(std::string_view text);
 
 }  // namespace hr

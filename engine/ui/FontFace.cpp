@@ -1,13 +1,10 @@
 #include "engine/ui/FontFace.h"
 
-#include <stb_truetype.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/render/TrueType.h"
 
 namespace hr {
 
@@ -31,28 +28,25 @@ FontFace::~FontFace() { delete Info(info_); }
 std::unique_ptr<FontFace> FontFace::Fallback() { return std::unique_ptr<FontFace>(new FontFace()); }
 
 std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Errorf("FontFace: cannot open font file {}", file.string());
-    return nullptr;
-  }
   std::unique_ptr<FontFace> f(new FontFace());
   f->path_ = file;
-  f->ttf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  auto* info = new stbtt_fontinfo();
-  const int offset = f->ttf_.size() >= 12 ? stbtt_GetFontOffsetForIndex(f->ttf_.data(), 0) : -1;
-  if (offset < 0 || !stbtt_InitFont(info, f->ttf_.data(), offset)) {
-    delete info;
-    Log::Errorf("FontFace: {} is not a readable TrueType font", file.string());
-    return nullptr;
+  auto info = std::make_unique<stbtt_fontinfo>();
+  switch (LoadTrueType(file, f->ttf_, *info)) {
+    case TrueTypeLoad::CannotOpen:
+      Log::Errorf("FontFace: cannot open font file {}", file.string());
+      return nullptr;
+    case TrueTypeLoad::NotTrueType:
+      Log::Errorf("FontFace: {} is not a readable TrueType font", file.string());
+      return nullptr;
+    case TrueTypeLoad::Ok:
+      break;
   }
-  f->info_ = info;
-  int a = 0, d = 0, g = 0;
-  stbtt_GetFontVMetrics(info, &a, &d, &g);
-  f->ascent_ = static_cast<float>(a);
-  f->descent_ = static_cast<float>(d);
-  f->lineGap_ = static_cast<float>(g);
-  f->unitScale_ = stbtt_ScaleForPixelHeight(info, 1.0f);
+  const TrueTypeVMetrics m = VerticalMetrics(*info);
+  f->ascent_ = m.ascent;
+  f->descent_ = m.descent;
+  f->lineGap_ = m.lineGap;
+  f->unitScale_ = stbtt_ScaleForPixelHeight(info.get(), 1.0f);
+  f->info_ = info.release();
   return f;
 }
 
@@ -105,34 +99,6 @@ Rect FontFace::GlyphBox(char32_t c, float size) const {
   const float s = Scale(size);
   return {static_cast<float>(x0) * s, static_cast<float>(y0) * s, static_cast<float>(x1 - x0) * s,
           static_cast<float>(y1 - y0) * s};
-}
-
-std::u32string Utf8ToUtf32(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((c >> 6) != 2) ok = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF)))
-      ok = false;
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(len);
-  }
-  return out;
 }
 
 }  // namespace hr

@@ -52,7 +52,4 @@ class FontFace {
   float unitScale_ = 1;                                       // pixel height 1 in font units
 };
 
-// Decodes UTF-8; malformed bytes come out as U+FFFD.
-std::u32string Utf8ToUtf32(std::string_view text);
-
 }  // namespace hr

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/render/Font.h"
 #include "engine/ui/RectTransform.h"
 
 namespace hr {
@@ -137,7 +138,7 @@ std::vector<Item> Parse(std::string_view text, const TextSettings& st, float bas
     else if (b >= 0xC0)
       len = 2;
     len = std::min(len, text.size() - i);
-    for (char32_t cp : Utf8ToUtf32(text.substr(i, len))) {
+    for (char32_t cp : DecodeUtf8(text.substr(i, len))) {
       if (cp == U'\n')
         push(Item::Kind::Break, 0);
       else if (cp != U'\r')

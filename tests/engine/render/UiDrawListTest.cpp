@@ -63,6 +63,20 @@ TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
             U"\uFFFDb");
 }
 
+TEST(Utf8, NonShortestFormsAndSurrogatesAreMalformed) {
+  const struct {
+    const char* bytes;
+    std::u32string expected;
+  } cases[] = {
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // '/' in two bytes
+      {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},            // '/' in three bytes
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // a lone surrogate
+      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xF0\x9F\x8F\x80", U"\U0001F3C0"},                // four bytes, in range
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.expected) << c.bytes;
+}
+
 TEST(FontAtlas, BuildsDistanceFieldGlyphsForBothWeights) {
   const FontAtlas& a = Fonts();
   ASSERT_TRUE(a.IsLoaded());
