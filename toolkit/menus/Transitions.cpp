@@ -19,6 +19,18 @@ float Progress(double now, double start, float duration, const hr::AnimationCurv
 void SetAlpha(const hr::Ref<CanvasGroup>& group, float alpha) {
   if (CanvasGroup* g = group.Get()) ui::SetAlpha(*g, alpha);
 }
+
+// The fade half of a two-part transition (Pop, MoveAndFade): nothing before its delay has passed,
+// then the curve's alpha, then the end alpha.
+template <class Properties>
+void StepFade(const hr::Ref<CanvasGroup>& group, double now, double fadeStart, const Properties& p) {
+  if (now < fadeStart) return;
+  float alpha = p.ToAlpha;
+  if (now < fadeStart + p.FadeDuration)
+    alpha = p.FromAlpha +
+            (p.ToAlpha - p.FromAlpha) * std::clamp(Progress(now, fadeStart, p.FadeDuration, p.FadeCurve), 0.0f, 1.0f);
+  SetAlpha(group, alpha);
+}
 }  // namespace
 
 float CurveFactor(const hr::AnimationCurve& curve, float t) { return curve.Empty() ? t : curve.Evaluate(t); }
@@ -154,13 +166,7 @@ hr::Routine MoveAndFade::MoveAndFading(hr::Ref<Body> body, MoveFadeProperties p,
   if (RectTransform* r = rect.Get()) ui::SetAnchoredPosition(*r, fromPos);
   while (Now() < end) {
     const double now = Now();
-    if (now >= fadeStart) {
-      float alpha = p.ToAlpha;
-      if (now < fadeStart + p.FadeDuration)
-        alpha = p.FromAlpha + (p.ToAlpha - p.FromAlpha) *
-                                  std::clamp(Progress(now, fadeStart, p.FadeDuration, p.FadeCurve), 0.0f, 1.0f);
-      SetAlpha(group, alpha);
-    }
+    StepFade(group, now, fadeStart, p);
     if (now >= moveStart) {
       hr::Vector2 pos = toPos;
       if (now < moveStart + p.MoveDuration)
@@ -215,13 +221,7 @@ hr::Routine Pop::Poping(hr::Ref<Body> body, PopProperties p, OnEnd onEnd) {
   if (hr::Transform* t = transform.Get()) t->SetLocalScale(p.FromScale);
   while (Now() < end) {
     const double now = Now();
-    if (now >= fadeStart) {
-      float alpha = p.ToAlpha;
-      if (now < fadeStart + p.FadeDuration)
-        alpha = p.FromAlpha + (p.ToAlpha - p.FromAlpha) *
-                                  std::clamp(Progress(now, fadeStart, p.FadeDuration, p.FadeCurve), 0.0f, 1.0f);
-      SetAlpha(group, alpha);
-    }
+    StepFade(group, now, fadeStart, p);
     if (now >= scaleStart) {
       hr::Vector3 scale = p.ToScale;
       if (now < scaleStart + p.ScaleDuration)
