@@ -39,29 +39,19 @@ void RendererFader::SetColorToRenderer(hr::Color color) {
 
 }  // namespace CorvaneTools::Menus
 
-HR_REFLECT(CorvaneTools::Menus::ImageFader) {
-  HR_BASE(hr::Behaviour);
+namespace {
+// The three faders differ only in what they drive; their fields are those of the shared template.
+template <class F>
+void FaderFields(hr::reflect::TypeBuilder<F>& t) {
+  t.template Base<hr::Behaviour>();  // HR_BASE, spelled out for a dependent builder
   HR_FIELD(AutoInit);
   HR_FIELD(_renderer);
   HR_FIELD(startOpaque);
   HR_FIELD(fadeCurve);
   HR_FIELD(defaultFadeDuration);
 }
+}  // namespace
 
-HR_REFLECT(CorvaneTools::Menus::CanvasFader) {
-  HR_BASE(hr::Behaviour);
-  HR_FIELD(AutoInit);
-  HR_FIELD(_renderer);
-  HR_FIELD(startOpaque);
-  HR_FIELD(fadeCurve);
-  HR_FIELD(defaultFadeDuration);
-}
-
-HR_REFLECT(CorvaneTools::Menus::RendererFader) {
-  HR_BASE(hr::Behaviour);
-  HR_FIELD(AutoInit);
-  HR_FIELD(_renderer);
-  HR_FIELD(startOpaque);
-  HR_FIELD(fadeCurve);
-  HR_FIELD(defaultFadeDuration);
-}
+HR_REFLECT(CorvaneTools::Menus::ImageFader) { FaderFields(t); }
+HR_REFLECT(CorvaneTools::Menus::CanvasFader) { FaderFields(t); }
+HR_REFLECT(CorvaneTools::Menus::RendererFader) { FaderFields(t); }
