@@ -638,6 +638,18 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
+  RayQuery Query(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
+                 QueryTriggerInteraction q) const {
+    RayQuery query;
+    query.origin = origin;
+    query.dir = direction;
+    query.maxDistance = maxDistance;
+    query.mask = layerMask;
+    query.hitTriggers =
+        q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    return query;
+  }
+
   void Cast(RayQuery& q) {
     SyncOncePerFrame();
     // The tree's bounds test is strict; a little slack keeps surfaces exactly at the end of the ray,
@@ -662,6 +674,8 @@ namespace {
 // Cleared when that world goes away, so a new engine at the same address looks it up afresh.
 Engine* g_cachedEngine = nullptr;
 PhysicsWorld* g_cachedWorld = nullptr;
+
+bool LayerPairInRange(int a, int b) { return a >= 0 && a < kLayerCount && b >= 0 && b < kLayerCount; }
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -711,7 +725,7 @@ void PhysicsWorld::ApplySettings(const PhysicsSettings& s) {
   SetQueriesHitTriggers(s.queriesHitTriggers);
   impl_->masks.fill(kAllLayers);
   for (auto [a, b] : s.ignoreLayerCollisions) {
-    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+    if (!LayerPairInRange(a, b)) {
       Log::Errorf("Physics settings: layer pair ({}, {}) is out of range 0..31; ignored", a, b);
       continue;
     }
@@ -743,7 +757,7 @@ bool PhysicsWorld::QueriesHitTriggers() const { return impl_->queriesHitTriggers
 void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers = hit; }
 
 void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
-  if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount) {
+  if (!LayerPairInRange(layer1, layer2)) {
     Log::Errorf("Physics.IgnoreLayerCollision: layers ({}, {}) must be in 0..31", layer1, layer2);
     return;
   }
@@ -763,7 +777,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
-  if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount) {
+  if (!LayerPairInRange(layer1, layer2)) {
     Log::Errorf("Physics.GetIgnoreLayerCollision: layers ({}, {}) must be in 0..31", layer1, layer2);
     return false;
   }
@@ -774,13 +788,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
                            QueryTriggerInteraction q) {
   hit = RaycastHit{};
   if (!impl_->PrepareRay(origin, direction, maxDistance, "Physics.Raycast")) return false;
-  Impl::RayQuery query;
-  query.origin = origin;
-  query.dir = direction;
-  query.maxDistance = maxDistance;
-  query.mask = layerMask;
-  query.hitTriggers =
-      q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && impl_->queriesHitTriggers);
+  Impl::RayQuery query = impl_->Query(origin, direction, maxDistance, layerMask, q);
   impl_->Cast(query);
   if (!query.best) return false;
   hit.point = origin + direction * query.bestT;
@@ -794,13 +802,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
                                                  uint32_t layerMask, QueryTriggerInteraction q) {
   std::vector<RaycastHit> hits;
   if (!impl_->PrepareRay(origin, direction, maxDistance, "Physics.RaycastAll")) return hits;
-  Impl::RayQuery query;
-  query.origin = origin;
-  query.dir = direction;
-  query.maxDistance = maxDistance;
-  query.mask = layerMask;
-  query.hitTriggers =
-      q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && impl_->queriesHitTriggers);
+  Impl::RayQuery query = impl_->Query(origin, direction, maxDistance, layerMask, q);
   query.all = true;
   query.hits = &hits;
   impl_->Cast(query);
