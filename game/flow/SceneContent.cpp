@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UICamera.h"
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameStartup.h"
 #include "game/flow/MainContext.h"
@@ -17,6 +18,8 @@ namespace SceneContent {
 using namespace CorvaneTools;
 
 namespace {
+constexpr int kUiLayer = 5;
+
 hr::Color Hex(const char* hex) { return hr::Color::FromHex(hex).value_or(hr::Color::white()); }
 
 // "scoreMenu" -> "ScoreMenu": the menus are named after their MenuList fields.
@@ -41,6 +44,16 @@ void BuildMainScreens() {
 }
 
 void BuildMenusScene(hr::Scene&) {
+  // The camera the menus are drawn through: an overlay (only drawn when a base camera stacks it), so it
+  // adds no scene pass of its own; it sees only the UI layer.
+  hr::GameObject& uiCameraGo = hr::GameObject::Create("UICamera");
+  uiCameraGo.SetLayer(kUiLayer);
+  auto& uiCamera = uiCameraGo.AddComponent<hr::Camera>();
+  uiCamera.renderType = hr::Camera::RenderType::Overlay;
+  uiCamera.clearFlags = hr::Camera::ClearFlags::Depth;
+  uiCamera.cullingMask = 1 << kUiLayer;
+  uiCameraGo.AddComponent<hr::UICamera>().isMainUICamera = true;
+
   std::vector<std::string> names;
   for (const auto& [field, member] : Menus::MenuList::Fields()) names.push_back(ObjectName(field));
   Menus::MenuManager& manager = Menus::BuildMenuManager(names);

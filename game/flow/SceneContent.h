@@ -1,5 +1,5 @@
 // The screens the player sees around the levels, made in code until they come from content files:
-// in Main, the splash, the loading screen and the screen wipe; the Menus scene with the menu manager
+// in Main, the splash, the loading screen and the screen wipe; the Menus scene with the UI camera, the menu manager
 // and the game's screens; the Level scene's camera and ground. Also plugs the menu framework and the
 // scene loader into the start flow.
 #pragma once

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "toolkit/menus/Menu.h"
@@ -306,8 +308,32 @@ Animator::ParameterSetter& Animator::Setter() {
   return setter;
 }
 
+bool Animator::SetParameter(Menu& menu) const {
+  // The first animator of the menu or its active children, as a designer would find it.
+  hr::Animator* animator = menu.GetGameObject().GetComponentInChildren<hr::Animator>();
+  if (!animator) return false;
+  switch (parameterType) {
+    case ParameterTypes::Float:
+      animator->SetFloat(parameterName, parameterValueFloat);
+      break;
+    case ParameterTypes::Int:
+      animator->SetInteger(parameterName, parameterValueInt);
+      break;
+    case ParameterTypes::Bool:
+      animator->SetBool(parameterName, parameterValueBool);
+      break;
+    case ParameterTypes::Trigger:
+      animator->SetTrigger(parameterName);
+      break;
+  }
+  return true;
+}
+
 void Animator::Play(Menu& menu, OnEnd onEnd) {
-  if (const ParameterSetter& set = Setter()) set(menu, *this);
+  if (const ParameterSetter& set = Setter())
+    set(menu, *this);
+  else
+    SetParameter(menu);
   Host(menu, Wait::Waiting(duration, onEnd), onEnd);
 }
 

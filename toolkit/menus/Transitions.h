@@ -165,8 +165,10 @@ class Animator : public Transition {
   int32_t parameterValueInt = 0;
   bool parameterValueBool = true;
 
-  // Sets the parameter on the first animation controller of the menu or its active children; returns
-  // whether there was one. Installed by the animation layer; absent, no parameter is ever set.
+  // Sets the parameter on the first hr::Animator of the menu or its active children (an unknown name or
+  // a wrong type is logged by the animator); false when there is none.
+  bool SetParameter(Menu& menu) const;
+  // Replaces SetParameter when installed (tests, another animation layer).
   using ParameterSetter = std::function<bool(Menu& menu, const Animator& transition)>;
   static ParameterSetter& Setter();
 

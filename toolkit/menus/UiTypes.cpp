@@ -1,5 +1,7 @@
 #include "toolkit/menus/UiTypes.h"
 
+#include "engine/ui/UICamera.h"
+
 namespace CorvaneTools::Menus::ui {
 
 void Stretch(RectTransform& r) {
@@ -30,7 +32,11 @@ std::function<hr::Camera*()>& MainUiCameraProvider() {
 void ForceScreenSpaceCamera(hr::GameObject& go, float planeDistance) {
   hr::Canvas* canvas = go.GetComponent<hr::Canvas>();
   const auto& provider = MainUiCameraProvider();
-  hr::Camera* camera = provider ? provider() : nullptr;
+  hr::Camera* camera = nullptr;
+  if (provider)
+    camera = provider();
+  else if (hr::UICamera* ui = hr::UICamera::MainInstance())
+    camera = ui->Cam();
   if (!canvas || !camera) return;
   canvas->SetRenderMode(hr::Canvas::RenderMode::ScreenSpaceCamera);
   canvas->SetWorldCamera(camera);

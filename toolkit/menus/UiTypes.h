@@ -38,8 +38,8 @@ void Stretch(RectTransform& r);
 // and a full-size transparent image: active, it swallows every touch on the UI and shows nothing.
 void MakeBlocker(hr::GameObject& go, int sortingOrder);
 
-// The camera menus are drawn through (the main UI camera). Installed by whoever owns that camera;
-// absent or returning null, menus keep the canvas mode they were made with.
+// Replaces the camera menus are drawn through, which is otherwise the main UICamera's. With neither
+// (or a provider returning null), menus keep the canvas mode they were made with.
 std::function<hr::Camera*()>& MainUiCameraProvider();
 // Puts the object's canvas in screen-space-camera mode on the main UI camera at that plane distance.
 void ForceScreenSpaceCamera(hr::GameObject& go, float planeDistance);

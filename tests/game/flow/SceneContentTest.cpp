@@ -4,6 +4,8 @@
 
 #include "engine/assets/ContentLoader.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UICamera.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameSettings.h"
 #include "game/flow/FlowServices.h"
@@ -32,6 +34,7 @@ void ResetAll() {
   FlowServices::Reset();
   MenuManager::ResetStatics();
   UnMaskTransition::ResetStatics();
+  hr::UICamera::ResetStatics();
 }
 
 class SceneContentTest : public hr::test::EngineTest {
@@ -86,6 +89,25 @@ TEST_F(SceneContentTest, SplashThenLoadingThenTheLevelOpensBehindTheWipe) {
   EXPECT_EQ(manager->MenusAsList().size(), 12u);
   for (const auto& [field, member] : MenuList::Fields()) EXPECT_TRUE(manager->MenuList().*member) << field;
   EXPECT_FALSE(manager->IsBlocked());
+}
+
+TEST_F(SceneContentTest, MenusAreDrawnThroughTheMenusSceneUiCamera) {
+  Step(300);
+  hr::UICamera* ui = hr::UICamera::MainInstance();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_NE(ui->Cam(), nullptr);
+  EXPECT_EQ(ui->GetGameObject().GetScene()->Name(), "Menus");
+  // It draws only when stacked, so it adds no scene pass of its own.
+  EXPECT_EQ(ui->Cam()->renderType, hr::Camera::RenderType::Overlay);
+  MenuManager* manager = MenuManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_FALSE(manager->MenusAsList().empty());
+  Menu* shown = manager->MenusAsList().front().Get();
+  shown->ShowImmediately();
+  auto* canvas = shown->GetGameObject().GetComponent<hr::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->GetRenderMode(), hr::Canvas::RenderMode::ScreenSpaceCamera);
+  EXPECT_EQ(canvas->WorldCamera(), ui->Cam());
 }
 
 }  // namespace scene_content_test

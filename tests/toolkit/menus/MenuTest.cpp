@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "engine/render/Camera.h"
+#include "engine/ui/UICamera.h"
 #include "tests/toolkit/menus/MenuFixture.h"
 
 namespace CorvaneTools::Menus::test {
@@ -312,6 +314,34 @@ TEST_F(MenuTest, MenuListAccessorsCastToTheAskedType) {
   EXPECT_EQ(manager.MenuList().VictoryMenu<OtherMenu>(), menus[1]);
   EXPECT_EQ(manager.MenuList().FailMenu(), nullptr);
   EXPECT_EQ(MenuList::Fields().size(), 12u);
+}
+
+}  // namespace CorvaneTools::Menus::test
+
+namespace CorvaneTools::Menus::test {
+
+// A shown menu is drawn through the main UI camera, one unit in front of it; without one it keeps the
+// canvas it was made with.
+TEST_F(MenuTest, AShownMenuIsACameraCanvasOfTheMainUiCamera) {
+  hr::UICamera::ResetStatics();
+  MakeManager({{"A"}, {"B"}});
+  hr::Canvas& a = menus[0]->GetGameObject().AddComponent<hr::Canvas>();
+  hr::Canvas& b = menus[1]->GetGameObject().AddComponent<hr::Canvas>();
+  menus[1]->ShowImmediately();
+  EXPECT_EQ(b.GetRenderMode(), hr::Canvas::RenderMode::ScreenSpaceOverlay);
+
+  hr::Camera* cam = nullptr;
+  {
+    hr::Engine::Batch batch(*engine);
+    hr::GameObject& go = hr::GameObject::Create("UICamera");
+    cam = &go.AddComponent<hr::Camera>();
+    go.AddComponent<hr::UICamera>().isMainUICamera = true;
+  }
+  menus[0]->ShowImmediately();
+  EXPECT_EQ(a.GetRenderMode(), hr::Canvas::RenderMode::ScreenSpaceCamera);
+  EXPECT_EQ(a.WorldCamera(), cam);
+  EXPECT_FLOAT_EQ(a.PlaneDistance(), 1.0f);
+  hr::UICamera::ResetStatics();
 }
 
 }  // namespace CorvaneTools::Menus::test

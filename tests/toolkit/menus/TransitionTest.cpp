@@ -1,6 +1,9 @@
 // The seven transition kinds: poses over time, curves, delays, clocks, and stopping.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/anim/Animator.h"
 #include "tests/toolkit/menus/MenuFixture.h"
 
 namespace CorvaneTools::Menus::test {
@@ -149,6 +152,92 @@ TEST_F(TransitionTest, AnimatorSetsItsParameterThroughTheInstalledSetter) {
   t->Play(*menu, {});
   Animator::Setter() = nullptr;
   EXPECT_EQ(seen, "Open");
+}
+
+// One parameter of each type on an animator below the menu: the transition sets the one it names.
+TEST_F(TransitionTest, AnimatorSetsItsParameterOnTheMenusAnimatorByType) {
+  auto controller = std::make_shared<hr::AnimatorController>();
+  controller->name = "Params";
+  controller->parameters = {{"f", hr::AnimatorParameterType::Float},
+                            {"i", hr::AnimatorParameterType::Int},
+                            {"b", hr::AnimatorParameterType::Bool},
+                            {"t", hr::AnimatorParameterType::Trigger}};
+  controller->states = {{"Idle"}};
+  menu->GetGameObject().SetActive(true);  // as a show does before its transition
+  hr::Animator& animator = menu->Body()->GetGameObject().AddComponent<hr::Animator>(controller);
+
+  struct Case {
+    Animator::ParameterTypes type;
+    const char* name;
+    std::function<bool()> isSet;
+  };
+  const Case cases[] = {
+      {Animator::ParameterTypes::Float, "f", [&] { return animator.GetFloat("f") == 2.5f; }},
+      {Animator::ParameterTypes::Int, "i", [&] { return animator.GetInteger("i") == 7; }},
+      {Animator::ParameterTypes::Bool, "b", [&] { return animator.GetBool("b"); }},
+      {Animator::ParameterTypes::Trigger, "t", [&] { return animator.GetTrigger("t"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = std::make_shared<Animator>();
+    t->duration = 0;
+    t->parameterType = c.type;
+    t->parameterName = c.name;
+    t->parameterValueFloat = 2.5f;
+    t->parameterValueInt = 7;
+    t->parameterValueBool = true;
+    EXPECT_FALSE(c.isSet());
+    t->Play(*menu, Counter());
+    EXPECT_TRUE(c.isSet());
+  }
+}
+
+TEST_F(TransitionTest, AnimatorSkipsAnimatorsOnInactiveChildren) {
+  menu->GetGameObject().SetActive(true);
+  auto make = [&](const char* name, bool active) -> hr::Animator& {
+    hr::GameObject& go = hr::GameObject::Create(name);
+    go.GetTransform().SetParent(&menu->Body()->GetTransform(), false);
+    go.SetActive(active);
+    return go.AddComponent<hr::Animator>(hr::AnimatorController::ShowHide());
+  };
+  hr::Animator& hidden = make("Inactive", false);
+  hr::Animator& live = make("Active", true);
+  auto t = std::make_shared<Animator>();
+  t->parameterType = Animator::ParameterTypes::Bool;
+  t->parameterName = "show";
+  t->Play(*menu, {});
+  EXPECT_TRUE(live.GetBool("show"));
+  EXPECT_FALSE(hidden.GetBool("show"));
+}
+
+// A menu whose screen grows in and shrinks out through the built-in show/hide controller.
+TEST_F(TransitionTest, MenuShownAndHiddenThroughTheShowHideController) {
+  hr::Animator& animator = menu->Body()->GetGameObject().AddComponent<hr::Animator>(hr::AnimatorController::ShowHide());
+  animator.unscaledTime = true;
+  auto in = std::make_shared<Animator>();
+  in->parameterType = Animator::ParameterTypes::Bool;
+  in->parameterName = "show";
+  in->parameterValueBool = true;
+  auto out = std::make_shared<Animator>(*in);
+  out->parameterValueBool = false;
+  menu->transitionIn = in;
+  menu->transitionOut = out;
+  const hr::Transform& body = menu->Body()->GetTransform();
+
+  menu->Show();
+  EXPECT_EQ(menu->State(), Menu::States::Show);
+  StepSeconds(0.4f);
+  EXPECT_EQ(menu->State(), Menu::States::Shown);
+  EXPECT_EQ(animator.CurrentStateName(), "Shown");
+  EXPECT_NEAR(body.LocalScale().x, 1.0f, 1e-4f);
+
+  menu->Hide();
+  StepSeconds(0.1f);
+  EXPECT_EQ(menu->State(), Menu::States::Hide);
+  EXPECT_LT(body.LocalScale().x, 1.0f);
+  StepSeconds(0.3f);
+  EXPECT_EQ(menu->State(), Menu::States::Hidden);
+  EXPECT_FALSE(Active(*menu));
 }
 
 TEST_F(TransitionTest, ASecondRunOnTheSameMenuStopsTheFirstWithoutItsEnd) {
