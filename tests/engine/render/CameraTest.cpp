@@ -5,17 +5,10 @@
 #include <ostream>
 
 #include "engine/platform/Screen.h"
+#include "tests/common/ExpectNear.h"
 #include "tests/common/TestEngine.h"
 
 namespace hr::test {
-
-namespace {
-void ExpectNear(Vector3 a, Vector3 b, float eps, const char* what) {
-  EXPECT_NEAR(a.x, b.x, eps) << what;
-  EXPECT_NEAR(a.y, b.y, eps) << what;
-  EXPECT_NEAR(a.z, b.z, eps) << what;
-}
-}  // namespace
 
 class CameraTest : public EngineTest {
  protected:

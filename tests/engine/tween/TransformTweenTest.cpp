@@ -1,16 +1,9 @@
 // Tweens of transforms (moves, rotations, scale, paths, jumps, shakes) and of colours.
 #include "engine/tween/Tweens.h"
+#include "tests/common/ExpectNear.h"
 #include "tests/common/TestEngine.h"
 
 namespace hr::test {
-
-namespace {
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
 
 class TransformTweenTest : public EngineTest {
  protected:
