@@ -14,6 +14,7 @@
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
 #include "tests/common/TestEngine.h"
+#include "tests/game/flow/ResetGame.h"
 #include "toolkit/core/SingletonRegistry.h"
 #include "toolkit/menus/MenuManager.h"
 #include "toolkit/menus/SceneLoadingScreen.h"
@@ -25,13 +26,7 @@ namespace scene_content_test {
 using namespace CorvaneTools::Menus;
 
 void ResetAll() {
-  EventDispatcher::ResetStatics();
-  GameSave::ResetStatics();
-  GameSettings::ResetStatics();
-  UserTracker::ResetStatics();
-  TimeMachine::TimeMachine::ResetStatics();
-  CorvaneTools::Core::SingletonRegistry::Clear();
-  FlowServices::Reset();
+  ResetGame();
   MenuManager::ResetStatics();
   UnMaskTransition::ResetStatics();
   hr::UICamera::ResetStatics();

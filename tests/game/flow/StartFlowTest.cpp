@@ -18,6 +18,7 @@
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
 #include "tests/common/TestEngine.h"
+#include "tests/game/flow/ResetGame.h"
 #include "toolkit/core/SingletonRegistry.h"
 #include "toolkit/timing/TimeMachine.h"
 
@@ -30,16 +31,6 @@ std::string Slurp(const std::filesystem::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-void ResetGame() {
-  EventDispatcher::ResetStatics();
-  GameSave::ResetStatics();
-  GameSettings::ResetStatics();
-  UserTracker::ResetStatics();
-  TimeMachine::TimeMachine::ResetStatics();
-  CorvaneTools::Core::SingletonRegistry::Clear();
-  FlowServices::Reset();
 }
 
 class StartFlowTest : public hr::test::EngineTest {
