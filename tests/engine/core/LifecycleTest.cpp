@@ -29,6 +29,18 @@ class Recorder : public Behaviour {
 };
 
 using Calls = std::vector<std::string>;
+
+// A parent P with a child C, each with a recorder, past Start and with the calls so far cleared.
+GameObject& StartedParentWithChild(Engine& e) {
+  auto& p = GameObject::Create("P");
+  auto& c = GameObject::Create("C");
+  c.GetTransform().SetParent(&p.GetTransform());
+  p.AddComponent<Recorder>("P");
+  c.AddComponent<Recorder>("C");
+  e.Step(0.016f);
+  g_calls.clear();
+  return p;
+}
 }  // namespace
 
 class LifecycleTest : public EngineTest {
@@ -107,13 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"Awake:A", "--", "Enable:A", "Start:A"}},
                       LifecycleCase{"DeactivatingParentDisablesSubtreeChildrenFirst",
                                     [](Engine& e) {
-                                      auto& p = GameObject::Create("P");
-                                      auto& c = GameObject::Create("C");
-                                      c.GetTransform().SetParent(&p.GetTransform());
-                                      p.AddComponent<Recorder>("P");
-                                      c.AddComponent<Recorder>("C");
-                                      e.Step(0.016f);
-                                      g_calls.clear();
+                                      auto& p = StartedParentWithChild(e);
                                       p.SetActive(false);
                                       g_calls.push_back("--");
                                       p.SetActive(true);
@@ -121,13 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"Disable:C", "Disable:P", "--", "Enable:P", "Enable:C"}},
                       LifecycleCase{"DestroyIsDeferredToEndOfFrameChildrenFirst",
                                     [](Engine& e) {
-                                      auto& p = GameObject::Create("P");
-                                      auto& c = GameObject::Create("C");
-                                      c.GetTransform().SetParent(&p.GetTransform());
-                                      p.AddComponent<Recorder>("P");
-                                      c.AddComponent<Recorder>("C");
-                                      e.Step(0.016f);
-                                      g_calls.clear();
+                                      auto& p = StartedParentWithChild(e);
                                       Ref<GameObject> ref(&p);
                                       Destroy(&p);
                                       g_calls.push_back(ref ? "live" : "gone");
