@@ -70,6 +70,29 @@ Vector3 ArcPoint(int k, int i) {
   return {x, 1.5f + up * t - 4.905f * t * t, forward * t};
 }
 
+// Casts arc after arc (one per iteration), segment by segment until a cast hits, and reports the
+// hits and casts per arc. Every arc benchmark walks the same way, so their figures compare.
+template <class Cast>
+void CastArcs(benchmark::State& state, Cast cast) {
+  int k = 0, hits = 0;
+  int64_t casts = 0;
+  for (auto _ : state) {
+    Vector3 prev = ArcPoint(k, 0);
+    for (int i = 1; i <= kSegments; ++i) {
+      const Vector3 p = ArcPoint(k, i);
+      ++casts;
+      if (cast(prev, p)) {
+        ++hits;
+        break;
+      }
+      prev = p;
+    }
+    ++k;
+  }
+  state.counters["hits_per_arc"] = static_cast<double>(hits) / static_cast<double>(k);
+  state.counters["casts_per_arc"] = static_cast<double>(casts) / static_cast<double>(k);
+}
+
 // ------------------------------------------------------------------------------------------------
 // Engine layer
 
@@ -112,27 +135,13 @@ void BM_Engine_ArcRaycasts(benchmark::State& state) {
   EngineScene scene;
   hr::PhysicsWorld& world = *scene.world;
   for (int i = 0; i < 10; ++i) world.OnFixedStep(kDt);  // the scene as it is in play
-  int k = 0, hits = 0;
-  int64_t casts = 0;
-  for (auto _ : state) {
-    Vector3 prev = ArcPoint(k, 0);
-    for (int i = 1; i <= kSegments; ++i) {
-      const Vector3 p = ArcPoint(k, i);
-      const Vector3 d = p - prev;
-      hr::RaycastHit hit;
-      ++casts;
-      if (hr::Physics::Raycast(prev, d, hit, glm::length(d), kArcMask)) {
-        ++hits;
-        break;
-      }
-      prev = p;
-    }
-    ++k;
-  }
-  (void)world;
-  state.counters["hits_per_arc"] = static_cast<double>(hits) / static_cast<double>(k);
-  state.counters["casts_per_arc"] = static_cast<double>(casts) / static_cast<double>(k);
+  CastArcs(state, [](Vector3 from, Vector3 to) {
+    const Vector3 d = to - from;
+    hr::RaycastHit hit;
+    return hr::Physics::Raycast(from, d, hit, glm::length(d), kArcMask);
+  });
 }
+
 BENCHMARK(BM_Engine_ArcRaycasts)->ComputeStatistics("min", Min);
 
 // The same through the world directly, without the facade's engine lookup.
@@ -140,26 +149,13 @@ void BM_Engine_ArcRaycastsOnWorld(benchmark::State& state) {
   EngineScene scene;
   hr::PhysicsWorld& world = *scene.world;
   for (int i = 0; i < 10; ++i) world.OnFixedStep(kDt);  // the scene as it is in play
-  int k = 0, hits = 0;
-  int64_t casts = 0;
-  for (auto _ : state) {
-    Vector3 prev = ArcPoint(k, 0);
-    for (int i = 1; i <= kSegments; ++i) {
-      const Vector3 p = ArcPoint(k, i);
-      const Vector3 d = p - prev;
-      hr::RaycastHit hit;
-      ++casts;
-      if (world.Raycast(prev, d, hit, glm::length(d), kArcMask, hr::QueryTriggerInteraction::UseGlobal)) {
-        ++hits;
-        break;
-      }
-      prev = p;
-    }
-    ++k;
-  }
-  state.counters["hits_per_arc"] = static_cast<double>(hits) / static_cast<double>(k);
-  state.counters["casts_per_arc"] = static_cast<double>(casts) / static_cast<double>(k);
+  CastArcs(state, [&world](Vector3 from, Vector3 to) {
+    const Vector3 d = to - from;
+    hr::RaycastHit hit;
+    return world.Raycast(from, d, hit, glm::length(d), kArcMask, hr::QueryTriggerInteraction::UseGlobal);
+  });
 }
+
 BENCHMARK(BM_Engine_ArcRaycastsOnWorld)->ComputeStatistics("min", Min);
 
 void BM_Engine_FixedStep(benchmark::State& state) {
@@ -251,29 +247,16 @@ struct BulletScene {
 void BM_Bullet_ArcRaycasts(benchmark::State& state) {
   BulletScene scene;
   for (int i = 0; i < 10; ++i) scene.Step();  // the scene as it is in play
-  int k = 0, hits = 0;
-  int64_t casts = 0;
-  for (auto _ : state) {
-    Vector3 prev = ArcPoint(k, 0);
-    for (int i = 1; i <= kSegments; ++i) {
-      const Vector3 p = ArcPoint(k, i);
-      const btVector3 from(prev.x, prev.y, prev.z), to(p.x, p.y, p.z);
-      btCollisionWorld::ClosestRayResultCallback cb(from, to);
-      cb.m_collisionFilterGroup = -1;
-      cb.m_collisionFilterMask = static_cast<int>(kArcMask);
-      scene.world.rayTest(from, to, cb);
-      ++casts;
-      if (cb.hasHit()) {
-        ++hits;
-        break;
-      }
-      prev = p;
-    }
-    ++k;
-  }
-  state.counters["hits_per_arc"] = static_cast<double>(hits) / static_cast<double>(k);
-  state.counters["casts_per_arc"] = static_cast<double>(casts) / static_cast<double>(k);
+  CastArcs(state, [&scene](Vector3 a, Vector3 b) {
+    const btVector3 from(a.x, a.y, a.z), to(b.x, b.y, b.z);
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = static_cast<int>(kArcMask);
+    scene.world.rayTest(from, to, cb);
+    return cb.hasHit();
+  });
 }
+
 BENCHMARK(BM_Bullet_ArcRaycasts)->ComputeStatistics("min", Min);
 
 void BM_Bullet_FixedStep(benchmark::State& state) {
