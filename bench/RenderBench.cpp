@@ -92,9 +92,10 @@ void Report(benchmark::State& state, const RenderFrame& f, int drawCalls) {
   state.counters["batches"] = f.stats.batches;
 }
 
-void BM_DescribeDemoFrame(benchmark::State& state) {
+// Describes the loaded scene's frame over and over (no backend involved).
+void DescribeFrame(benchmark::State& state, void (*load)(Setup&)) {
   Setup s;
-  LoadDemo(s);
+  load(s);
   FrameBuilder builder;
   RenderFrame frame;
   for (auto _ : state) {
@@ -103,47 +104,31 @@ void BM_DescribeDemoFrame(benchmark::State& state) {
   }
   Report(state, frame, frame.CountDrawCalls());
 }
+
+void BM_DescribeDemoFrame(benchmark::State& state) { DescribeFrame(state, LoadDemo); }
 BENCHMARK(BM_DescribeDemoFrame);
 
-void BM_DescribeLevelFrame(benchmark::State& state) {
-  Setup s;
-  LoadLevel(s);
-  FrameBuilder builder;
-  RenderFrame frame;
-  for (auto _ : state) {
-    builder.Build(frame, 540, 960);
-    benchmark::DoNotOptimize(frame.passes.data());
-  }
-  Report(state, frame, frame.CountDrawCalls());
-}
+void BM_DescribeLevelFrame(benchmark::State& state) { DescribeFrame(state, LoadLevel); }
 BENCHMARK(BM_DescribeLevelFrame);
 
-void BM_SubmitDemoFrame(benchmark::State& state) {
+// Draws the loaded scene through the GL backend over and over.
+void SubmitFrame(benchmark::State& state, void (*load)(Setup&)) {
   Setup s;
   if (!s.ok) {
     state.SkipWithError("no GL context");
     return;
   }
-  LoadDemo(s);
+  load(s);
   s.backend->DrawFrame();  // shader compilation and uploads happen once, outside the timing
   int calls = 0;
   for (auto _ : state) calls = s.backend->DrawFrame();
   Report(state, s.backend->LastFrame(), calls);
 }
+
+void BM_SubmitDemoFrame(benchmark::State& state) { SubmitFrame(state, LoadDemo); }
 BENCHMARK(BM_SubmitDemoFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_SubmitLevelFrame(benchmark::State& state) {
-  Setup s;
-  if (!s.ok) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  LoadLevel(s);
-  s.backend->DrawFrame();
-  int calls = 0;
-  for (auto _ : state) calls = s.backend->DrawFrame();
-  Report(state, s.backend->LastFrame(), calls);
-}
+void BM_SubmitLevelFrame(benchmark::State& state) { SubmitFrame(state, LoadLevel); }
 BENCHMARK(BM_SubmitLevelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
