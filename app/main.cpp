@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     hr::Log::SetConsoleEnabled(false);
     hr::Engine checker;
     hr::InstallContentLoader(checker);
-    const auto errors = hr::ValidateAssets(hr::Assets::Root());
+    auto errors = hr::ValidateAssets(hr::Assets::Root());
+    for (auto& e : GameStartup::CheckPhysicsSettings(hr::Assets::Root())) errors.push_back(std::move(e));
     for (const auto& e : errors) std::cerr << e << "\n";
     std::cerr << "hooprun: " << errors.size() << " content error(s) in " << hr::Assets::Root().string() << "\n";
     return errors.empty() ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "engine/physics/Physics.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -14,28 +16,33 @@ namespace hr {
 Rigidbody* RaycastHit::GetRigidbody() const { return collider ? collider->AttachedRigidbody() : nullptr; }
 Transform* RaycastHit::GetTransform() const { return collider ? &collider->GetTransform() : nullptr; }
 
-PhysicsSettings PhysicsSettingsFromJson(const nlohmann::json& j, std::string_view source) {
+PhysicsSettings PhysicsSettingsFromJson(const nlohmann::json& j, std::string_view source,
+                                        std::vector<std::string>& problems) {
   PhysicsSettings s;
   if (!j.is_object()) {
-    Log::Errorf("{}: physics settings must be a JSON object; using defaults", source);
+    problems.push_back(fmt::format("{}: physics settings must be a JSON object; using defaults", source));
     return s;
   }
+  for (const auto& [key, value] : j.items())
+    if (key != "gravity" && key != "queriesHitTriggers" && key != "ignoreLayerCollisions")
+      problems.push_back(fmt::format("{}: unknown member '{}'; ignored", source, key));
   if (auto it = j.find("gravity"); it != j.end()) {
     const auto& g = *it;
     if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number())
       s.gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
     else
-      Log::Errorf("{}: 'gravity' must be an array of 3 numbers; using (0, -9.81, 0)", source);
+      problems.push_back(fmt::format("{}: 'gravity' must be an array of 3 numbers; using (0, -9.81, 0)", source));
   }
   if (auto it = j.find("queriesHitTriggers"); it != j.end()) {
     if (it->is_boolean())
       s.queriesHitTriggers = it->get<bool>();
     else
-      Log::Errorf("{}: 'queriesHitTriggers' must be true or false; using true", source);
+      problems.push_back(fmt::format("{}: 'queriesHitTriggers' must be true or false; using true", source));
   }
   if (auto it = j.find("ignoreLayerCollisions"); it != j.end()) {
     if (!it->is_array()) {
-      Log::Errorf("{}: 'ignoreLayerCollisions' must be an array of [layer, layer] pairs; ignored", source);
+      problems.push_back(
+          fmt::format("{}: 'ignoreLayerCollisions' must be an array of [layer, layer] pairs; ignored", source));
     } else {
       for (size_t i = 0; i < it->size(); ++i) {
         const auto& p = (*it)[i];
@@ -45,10 +52,18 @@ PhysicsSettings PhysicsSettingsFromJson(const nlohmann::json& j, std::string_vie
         if (ok)
           s.ignoreLayerCollisions.emplace_back(p[0].get<int>(), p[1].get<int>());
         else
-          Log::Errorf("{}: 'ignoreLayerCollisions'[{}] = {} must be two layers in 0..31; skipped", source, i, p.dump());
+          problems.push_back(fmt::format("{}: 'ignoreLayerCollisions'[{}] = {} must be two layers in 0..31; skipped",
+                                         source, i, p.dump()));
       }
     }
   }
+  return s;
+}
+
+PhysicsSettings PhysicsSettingsFromJson(const nlohmann::json& j, std::string_view source) {
+  std::vector<std::string> problems;
+  PhysicsSettings s = PhysicsSettingsFromJson(j, source, problems);
+  for (const std::string& p : problems) Log::Error(p);
   return s;
 }
 

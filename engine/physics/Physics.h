@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct PhysicsSettings {
 // "ignoreLayerCollisions": [[a, b], ...]}. Members absent keep their defaults; a bad member is logged
 // naming `source` and the member, and left at its default.
 PhysicsSettings PhysicsSettingsFromJson(const nlohmann::json& j, std::string_view source);
+// The same, with the problems (one line each, also naming `source`) collected instead of logged.
+PhysicsSettings PhysicsSettingsFromJson(const nlohmann::json& j, std::string_view source,
+                                        std::vector<std::string>& problems);
 
 namespace Physics {
 

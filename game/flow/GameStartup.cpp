@@ -1,7 +1,18 @@
 #include "game/flow/GameStartup.h"
 
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/assets/AssetRoot.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/Json.h"
 #include "game/core/GameSettings.h"
 #include "game/flow/MainContext.h"
 #include "game/screens/UserTracker.h"
@@ -25,8 +36,51 @@ void Register(hr::Engine& engine) {
   TimeMachine::TimeMachine::InstallAfterFirstSceneLoad(engine);
 }
 
+namespace {
+// The settings read from the file, or none when it does not exist. A malformed file gives the
+// defaults and its problem.
+std::optional<hr::PhysicsSettings> ReadPhysicsSettings(const std::filesystem::path& file,
+                                                       std::vector<std::string>& problems) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  std::string text, error;
+  if (!hr::ReadTextFile(file, text, error)) {
+    problems.push_back(error);
+    return hr::PhysicsSettings{};
+  }
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    std::string parseError;
+    hr::Json ordered;
+    hr::reflect::ParseJson(text, ordered, parseError);  // for the position
+    problems.push_back(fmt::format("{}: {}; using the default physics settings", file.string(), parseError));
+    return hr::PhysicsSettings{};
+  }
+  return hr::PhysicsSettingsFromJson(doc, file.string(), problems);
+}
+}  // namespace
+
+std::filesystem::path PhysicsSettingsFile(const std::filesystem::path& assetsRoot) {
+  return assetsRoot / "resources" / "PhysicsSettings.json";
+}
+
+void LoadPhysicsSettings(hr::Engine& engine) {
+  std::vector<std::string> problems;
+  const std::optional<hr::PhysicsSettings> settings =
+      ReadPhysicsSettings(PhysicsSettingsFile(hr::Assets::Root()), problems);
+  for (const std::string& p : problems) hr::Log::Error(p);
+  if (settings) hr::PhysicsWorld::Of(engine).ApplySettings(*settings);
+}
+
+std::vector<std::string> CheckPhysicsSettings(const std::filesystem::path& assetsRoot) {
+  std::vector<std::string> problems;
+  ReadPhysicsSettings(PhysicsSettingsFile(assetsRoot), problems);
+  return problems;
+}
+
 void Boot(hr::Engine& engine) {
   Register(engine);
+  LoadPhysicsSettings(engine);
   CorvaneTools::Core::SingletonRegistry::RunBeforeSceneLoad(engine);
 }
 

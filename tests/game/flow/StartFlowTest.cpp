@@ -6,6 +6,7 @@
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/core/Delayer.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
 #include "game/core/EGlobal.h"
@@ -124,6 +125,12 @@ TEST_F(StartFlowTest, StartUpLoadsTheShippedSettingsAndInstallsTheTimeMachine) {
   ASSERT_NE(TimeMachine::TimeMachine::Instance(), nullptr);
   ASSERT_NE(UserTracker::Instance(), nullptr);
   EXPECT_NE(hr::FindObjectOfType<MainContext>(), nullptr);
+}
+
+TEST_F(StartFlowTest, StartUpAppliesTheShippedPhysicsSettingsBeforeTheFirstScene) {
+  hr::Physics::SetGravity({0, 0, 0});
+  Boot();
+  EXPECT_EQ(hr::Physics::Gravity(), hr::Vector3(0, -9.81f, 0));
 }
 
 TEST_F(StartFlowTest, ASecondStartCountsTwoAndADamagedRecordIsResetAndTheGameGoesOn) {
