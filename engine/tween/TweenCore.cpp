@@ -102,19 +102,11 @@ void TweenCore::Advance(double dt) {
     if (dt >= 0) {
       loop_ = endless ? 0 : lastLoop;
       atEnd_ = true;
-      if (!Render(true)) return;
-      Call(onUpdate, "tween OnUpdate");
-      if (state_ == TweenState::Playing) Call(onStepComplete, "tween OnStepComplete");
-      if (state_ == TweenState::Playing) Finish();
+      LandAtEnd();
     } else {
       loop_ = 0;
       atEnd_ = false;
-      if (!Render(true)) return;
-      Call(onUpdate, "tween OnUpdate");
-      if (state_ == TweenState::Playing) {
-        state_ = TweenState::Paused;
-        Call(onRewind, "tween OnRewind");
-      }
+      LandAtStart();
     }
     return;
   }
@@ -124,11 +116,7 @@ void TweenCore::Advance(double dt) {
     while (position_ >= d) {
       if (!endless && loop_ >= lastLoop) {
         position_ = d;
-        if (!Render(true)) return;
-        Call(onUpdate, "tween OnUpdate");
-        if (state_ != TweenState::Playing) return;
-        Call(onStepComplete, "tween OnStepComplete");
-        if (state_ == TweenState::Playing) Finish();
+        LandAtEnd();
         return;
       }
       const double rest = position_ - d;
@@ -149,12 +137,7 @@ void TweenCore::Advance(double dt) {
     while (position_ < 0 || (loop_ == 0 && position_ <= 0)) {
       if (loop_ == 0) {
         position_ = 0;
-        if (!Render(true)) return;
-        Call(onUpdate, "tween OnUpdate");
-        if (state_ == TweenState::Playing) {
-          state_ = TweenState::Paused;
-          Call(onRewind, "tween OnRewind");
-        }
+        LandAtStart();
         return;
       }
       const double rest = position_;
@@ -168,6 +151,26 @@ void TweenCore::Advance(double dt) {
   }
   if (!Render(true)) return;
   Call(onUpdate, "tween OnUpdate");
+}
+
+// The end reached going forwards: the end value, then the step and the completion, unless a
+// callback paused or killed the tween on the way.
+void TweenCore::LandAtEnd() {
+  if (!Render(true)) return;
+  Call(onUpdate, "tween OnUpdate");
+  if (state_ != TweenState::Playing) return;
+  Call(onStepComplete, "tween OnStepComplete");
+  if (state_ == TweenState::Playing) Finish();
+}
+
+// The start reached going backwards: the start value, then the tween pauses there and says so.
+void TweenCore::LandAtStart() {
+  if (!Render(true)) return;
+  Call(onUpdate, "tween OnUpdate");
+  if (state_ == TweenState::Playing) {
+    state_ = TweenState::Paused;
+    Call(onRewind, "tween OnRewind");
+  }
 }
 
 void TweenCore::Finish() {

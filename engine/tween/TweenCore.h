@@ -96,6 +96,8 @@ class TweenCore {
   bool Render(bool fire);
   bool SafeApply(float p, int loop, bool fire);
   void Advance(double dt);
+  void LandAtEnd();
+  void LandAtStart();
   void Finish();
   float Eased(float t) const;
 
