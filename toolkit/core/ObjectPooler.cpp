@@ -9,14 +9,7 @@ namespace {
 hr::Ref<ObjectPooler> g_instance;
 }
 
-ObjectPooler& ObjectPooler::Instance() {
-  if (ObjectPooler* s = g_instance.Get()) return *s;
-  ObjectPooler* found = hr::FindObjectOfType<ObjectPooler>();
-  if (!found) found = &hr::GameObject::Create("ObjectPooler (Singleton)").AddComponent<ObjectPooler>();
-  hr::DontDestroyOnLoad(found->GetGameObject());
-  g_instance = hr::Ref<ObjectPooler>(found);
-  return *found;
-}
+ObjectPooler& ObjectPooler::Instance() { return PoolSingleton(g_instance, "ObjectPooler"); }
 
 PoolStore& ObjectPooler::Store() {
   static PoolStore store([]() -> hr::Behaviour& { return Instance(); });

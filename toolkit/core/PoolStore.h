@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 
@@ -52,5 +53,17 @@ class PoolStore {
   std::function<hr::Behaviour&()> host_;
   std::vector<std::unique_ptr<Pool>> pools_;
 };
+
+// The pool's singleton: the one already found, else the first in the scene, else a new object named
+// "<name> (Singleton)"; kept across scene loads either way.
+template <class T>
+T& PoolSingleton(hr::Ref<T>& cache, const char* name) {
+  if (T* s = cache.Get()) return *s;
+  T* found = hr::FindObjectOfType<T>();
+  if (!found) found = &hr::GameObject::Create(std::string(name) + " (Singleton)").template AddComponent<T>();
+  hr::DontDestroyOnLoad(found->GetGameObject());
+  cache = hr::Ref<T>(found);
+  return *found;
+}
 
 }  // namespace CorvaneTools::Core

@@ -9,14 +9,7 @@ namespace {
 hr::Ref<Spawnery> g_instance;
 }
 
-Spawnery& Spawnery::Instance() {
-  if (Spawnery* s = g_instance.Get()) return *s;
-  Spawnery* found = hr::FindObjectOfType<Spawnery>();
-  if (!found) found = &hr::GameObject::Create("Spawnery (Singleton)").AddComponent<Spawnery>();
-  hr::DontDestroyOnLoad(found->GetGameObject());
-  g_instance = hr::Ref<Spawnery>(found);
-  return *found;
-}
+Spawnery& Spawnery::Instance() { return Core::PoolSingleton(g_instance, "Spawnery"); }
 
 Core::PoolStore& Spawnery::Store() {
   static Core::PoolStore store([]() -> hr::Behaviour& { return Instance(); });
