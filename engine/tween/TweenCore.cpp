@@ -149,15 +149,20 @@ void TweenCore::Advance(double dt) {
       if (++crossed > kMaxLoopsPerStep) position_ = std::max(0.0, std::fmod(position_, d));
     }
   }
-  if (!Render(true)) return;
+  Show();
+}
+
+// Writes the current value and raises OnUpdate; false when writing it killed the tween.
+bool TweenCore::Show() {
+  if (!Render(true)) return false;
   Call(onUpdate, "tween OnUpdate");
+  return true;
 }
 
 // The end reached going forwards: the end value, then the step and the completion, unless a
 // callback paused or killed the tween on the way.
 void TweenCore::LandAtEnd() {
-  if (!Render(true)) return;
-  Call(onUpdate, "tween OnUpdate");
+  if (!Show()) return;
   if (state_ != TweenState::Playing) return;
   Call(onStepComplete, "tween OnStepComplete");
   if (state_ == TweenState::Playing) Finish();
@@ -165,8 +170,7 @@ void TweenCore::LandAtEnd() {
 
 // The start reached going backwards: the start value, then the tween pauses there and says so.
 void TweenCore::LandAtStart() {
-  if (!Render(true)) return;
-  Call(onUpdate, "tween OnUpdate");
+  if (!Show()) return;
   if (state_ == TweenState::Playing) {
     state_ = TweenState::Paused;
     Call(onRewind, "tween OnRewind");
@@ -209,8 +213,7 @@ void TweenCore::Complete() {
   if (loops >= 0) loop_ = std::max(1, loops) - 1;
   position_ = std::max(0.0f, duration);
   atEnd_ = true;
-  if (!Render(true)) return;
-  Call(onUpdate, "tween OnUpdate");
+  if (!Show()) return;
   if (state_ != TweenState::Killed) Finish();
 }
 

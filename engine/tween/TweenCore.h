@@ -96,6 +96,7 @@ class TweenCore {
   bool Render(bool fire);
   bool SafeApply(float p, int loop, bool fire);
   void Advance(double dt);
+  bool Show();
   void LandAtEnd();
   void LandAtStart();
   void Finish();
