@@ -237,15 +237,19 @@ void TweenCore::PlayBackwards() {
   if (state_ == TweenState::Completed || state_ == TweenState::Paused) state_ = TweenState::Playing;
 }
 
+// Puts a started tween back on its first loop's start, without callbacks; false when writing the
+// value killed it.
+bool TweenCore::BackToStart() {
+  loop_ = 0;
+  position_ = 0;
+  atEnd_ = false;
+  OnLoopJump(true);
+  return Render(false);
+}
+
 void TweenCore::Restart(bool includeDelay) {
   if (state_ == TweenState::Killed || parent_) return;
-  if (started_) {
-    loop_ = 0;
-    position_ = 0;
-    atEnd_ = false;
-    OnLoopJump(true);
-    if (!Render(false)) return;
-  }
+  if (started_ && !BackToStart()) return;
   delayElapsed_ = includeDelay ? 0.0f : delay;
   backwards_ = false;
   state_ = TweenState::Playing;
@@ -253,13 +257,7 @@ void TweenCore::Restart(bool includeDelay) {
 
 void TweenCore::Rewind() {
   if (state_ == TweenState::Killed || parent_) return;
-  if (started_) {
-    loop_ = 0;
-    position_ = 0;
-    atEnd_ = false;
-    OnLoopJump(true);
-    if (!Render(false)) return;
-  }
+  if (started_ && !BackToStart()) return;
   delayElapsed_ = 0;
   backwards_ = false;
   state_ = TweenState::Paused;

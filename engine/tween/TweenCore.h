@@ -97,6 +97,7 @@ class TweenCore {
   bool SafeApply(float p, int loop, bool fire);
   void Advance(double dt);
   bool Show();
+  bool BackToStart();
   void LandAtEnd();
   void LandAtStart();
   void Finish();
