@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "toolkit/camera/ManagedCamera.h"
 
@@ -172,3 +173,6 @@ void CameraManager::ShakeUpdate() {
 }
 
 }  // namespace CorvaneTools::CameraManager
+
+// Its camera and brain are found when it wakes; its default transition is set from code.
+HR_REFLECT(CorvaneTools::CameraManager::CameraManager) { HR_BASE(hr::Behaviour); }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Reflect.h"
 #include "toolkit/camera/CameraManager.h"
 
 namespace CorvaneTools::CameraManager {
@@ -85,3 +86,19 @@ void ManagedCamera::TransitionBySpeed(float sp, float max, const hr::AnimationCu
 }
 
 }  // namespace CorvaneTools::CameraManager
+
+// The default transition (a running blend's shared state) is set from code.
+HR_REFLECT(CorvaneTools::CameraManager::ManagedCamera) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(stayActivate);
+  HR_FIELD(setCurrentAtAwake);
+  HR_FIELD(virtualCameraBase);
+}
+HR_REFLECT(CorvaneTools::CameraManager::ManagedVirtualCamera) { HR_BASE(CorvaneTools::CameraManager::ManagedCamera); }
+HR_REFLECT(CorvaneTools::CameraManager::ManagedFreeLook) { HR_BASE(CorvaneTools::CameraManager::ManagedCamera); }
+HR_REFLECT(CorvaneTools::CameraManager::ManagedClearShot) { HR_BASE(CorvaneTools::CameraManager::ManagedCamera); }
+HR_REFLECT(CorvaneTools::CameraManager::ManagedMixingCamera) { HR_BASE(CorvaneTools::CameraManager::ManagedCamera); }
+HR_REFLECT(CorvaneTools::CameraManager::ManagedStateDrivenCamera) {
+  HR_BASE(CorvaneTools::CameraManager::ManagedCamera);
+}
+HR_REFLECT(CorvaneTools::CameraManager::ManagedBlendListCamera) { HR_BASE(CorvaneTools::CameraManager::ManagedCamera); }

@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/reflect/SharedRecord.h"
 
 namespace CorvaneTools::TouchInput {
 
@@ -70,3 +72,11 @@ void TouchInputHandler::SetCursorMode(CursorMode mode) {
 }
 
 }  // namespace CorvaneTools::TouchInput
+
+// The settings record is written in place in content files; copies share it with the original.
+HR_REFLECT(CorvaneTools::TouchInput::TouchInputHandler) {
+  CorvaneTools::TouchInput::TouchManagerSettings::LinkTypeRegistration();
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(Settings);
+  HR_FIELD(autoEnabledOnStart);
+}

@@ -56,4 +56,6 @@ std::shared_ptr<TouchManagerSettings> TouchManagerSettings::Load(std::string_vie
 
 void TouchManagerSettings::UnloadAll() { Loaded().clear(); }
 
+void TouchManagerSettings::LinkTypeRegistration() {}
+
 }  // namespace CorvaneTools::TouchInput

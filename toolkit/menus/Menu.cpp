@@ -135,3 +135,13 @@ HR_REFLECT(CorvaneTools::Menus::Body) {
   HR_FIELD(rectTransform);
   HR_FIELD(canvasGroup);
 }
+
+// Transitions (shared parameter objects of several kinds) are set from code.
+HR_REFLECT(CorvaneTools::Menus::Menu) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(showAtInit);
+  HR_FIELD(body);
+  HR_FIELD(overrideCanvasGroup);
+  HR_FIELD(invisibleMode);
+  HR_FIELD(InInvisibleList);
+}

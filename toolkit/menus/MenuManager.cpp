@@ -1,6 +1,7 @@
 #include "toolkit/menus/MenuManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 
 namespace CorvaneTools::Menus {
 
@@ -160,3 +161,25 @@ bool MenuManager::HasTransition(const Menu& menu) const {
 }
 
 }  // namespace CorvaneTools::Menus
+
+HR_REFLECT(CorvaneTools::Menus::MenuList) {
+  HR_FIELD(ballStackMenu);
+  HR_FIELD(currencyMenu);
+  HR_FIELD(failMenu);
+  HR_FIELD(levelDisplayMenu);
+  HR_FIELD(minigameShotMenu);
+  HR_FIELD(moneyShotIntroMenu);
+  HR_FIELD(moneyShotPrizeMenu);
+  HR_FIELD(moneyShotTutoMenu);
+  HR_FIELD(scoreMenu);
+  HR_FIELD(testMenu);
+  HR_FIELD(tutoMenu);
+  HR_FIELD(victoryMenu);
+}
+
+// The menus register themselves (from the tree) and the blocker is made when the manager wakes;
+// transitions are set from code.
+HR_REFLECT(CorvaneTools::Menus::MenuManager) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(menuList);
+}

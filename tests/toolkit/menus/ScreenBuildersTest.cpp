@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/ContentLoader.h"
+#include "engine/reflect/JsonUtility.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/menus/ScreenBuilders.h"
 #include "toolkit/menus/SeamedDisc.h"
@@ -118,6 +119,54 @@ TEST_F(ScreenBuildersTest, ScreensLoadFromASceneFile) {
   auto* disc = unmask->transformTarget->GetGameObject().GetComponent<SeamedDisc>();
   ASSERT_NE(disc, nullptr);
   EXPECT_EQ(disc->mode, SeamedDisc::Mode::Cover);
+}
+
+}  // namespace CorvaneTools::Menus::test
+
+namespace CorvaneTools::Menus::test {
+
+// A manager and its menus from a scene file: the menus register when the manager wakes, the shown one
+// is up, and the menu list names them; the list goes through the JSON utility and back.
+TEST_F(ScreenBuildersTest, MenuManagerAndMenusLoadFromASceneFile) {
+  const char* text = R"({"objects": [
+    {"id": 1, "name": "MenuManager", "components": [
+      {"type": "MenuManager", "fields": {"menuList": {"scoreMenu": {"ref": 2}, "failMenu": {"ref": 4}}}}],
+     "children": [
+       {"id": 2, "name": "ScoreMenu", "transform": {"type": "RectTransform"}, "components": [
+         {"type": "Menu", "fields": {"showAtInit": true, "body": {"ref": 3}, "InInvisibleList": true}}],
+        "children": [{"id": 3, "name": "Body", "transform": {"type": "RectTransform"}, "components": [
+          {"type": "CanvasGroup"},
+          {"type": "Body", "fields": {"rectTransform": {"ref": 3}, "canvasGroup": {"ref": 3}}}]}]},
+       {"id": 4, "name": "FailMenu", "transform": {"type": "RectTransform"}, "components": [{"type": "Menu"}]}]}
+  ]})";
+  hr::Scene& scene = engine->Scenes().CreateScene("FromFile");
+  std::vector<std::string> errors;
+  {
+    hr::Engine::Batch batch(*engine);
+    EXPECT_TRUE(hr::LoadSceneText(text, "test.json", scene, errors));
+  }
+  for (const auto& e : errors) ADD_FAILURE() << e;
+  MenuManager* manager = MenuManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->MenusAsList().size(), 2u);
+  Menu* score = manager->MenuList().ScoreMenu();
+  Menu* fail = manager->MenuList().FailMenu();
+  ASSERT_NE(score, nullptr);
+  ASSERT_NE(fail, nullptr);
+  EXPECT_EQ(score->ID(), "ScoreMenu");
+  EXPECT_TRUE(score->InInvisibleList);
+  EXPECT_EQ(score->State(), Menu::States::Shown);
+  ASSERT_NE(score->Body(), nullptr);
+  EXPECT_NE(score->Body()->CanvasGroup(), nullptr);
+  EXPECT_EQ(fail->State(), Menu::States::Hidden);
+  EXPECT_FALSE(fail->GetGameObject().ActiveSelf());
+
+  const std::string json = hr::JsonUtility::ToJson(manager->MenuList());
+  Menus::MenuList copy;
+  ASSERT_TRUE(hr::JsonUtility::FromJsonOverwrite(json, copy)) << json;
+  EXPECT_EQ(copy.ScoreMenu(), score);
+  EXPECT_EQ(copy.FailMenu(), fail);
+  EXPECT_EQ(copy.VictoryMenu(), nullptr);
 }
 
 }  // namespace CorvaneTools::Menus::test
