@@ -57,6 +57,16 @@ Vector4 Material::GetVector(std::string_view name) const {
 
 bool Material::HasVector(std::string_view name) const { return vectors_.find(name) != vectors_.end(); }
 
+void Material::SetColors(ColorTable colors) {
+  colors_ = std::move(colors);
+  ++version_;
+}
+
+void Material::SetVectors(VectorTable vectors) {
+  vectors_ = std::move(vectors);
+  ++version_;
+}
+
 Color Material::EffectiveColor() const { return GetColor("_BaseColor") * GetColor("_Color"); }
 
 std::shared_ptr<Material> MakeMaterial(std::string name, Color baseColor, ShaderKind shader) {

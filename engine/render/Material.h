@@ -46,6 +46,14 @@ class Material {
   void SetFloat(std::string_view name, float value) { SetVector(name, Vector4(value, 0, 0, 0)); }
   float GetFloat(std::string_view name) const { return GetVector(name).x; }
 
+  using ColorTable = std::map<std::string, Color, std::less<>>;
+  using VectorTable = std::map<std::string, Vector4, std::less<>>;
+  // Every property at once (content files write them as one table each); setting replaces them all.
+  const ColorTable& Colors() const { return colors_; }
+  void SetColors(ColorTable colors);
+  const VectorTable& Vectors() const { return vectors_; }
+  void SetVectors(VectorTable vectors);
+
   // The main colour, "_Color" (the shorthand property of the managed engine).
   Color GetMainColor() const { return GetColor("_Color"); }
   void SetMainColor(Color c) { SetColor("_Color", c); }
@@ -62,8 +70,8 @@ class Material {
   std::string name_;
   uint64_t id_;
   ShaderKind shader_;
-  std::map<std::string, Color, std::less<>> colors_;
-  std::map<std::string, Vector4, std::less<>> vectors_;
+  ColorTable colors_;
+  VectorTable vectors_;
   uint64_t version_ = 1;
 };
 
