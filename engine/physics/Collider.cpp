@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/Reflect.h"
 
 namespace hr {
 
@@ -39,14 +40,16 @@ void Collider::SetCenter(Vector3 center) {
   Changed();
 }
 
+// Before Awake a value is kept as given (a scene file sets it then): Awake checks it and names the
+// problem, where a silent fix here would hide a bad value in a file.
 Vector3 Collider::ValidCenter(Vector3 c) const {
-  if (Finite(c)) return c;
+  if (Finite(c) || !IsAwake()) return c;
   if (IsAwake()) Log::Errorf("{}: center ({}, {}, {}) is not finite; using (0, 0, 0)", DebugPath(), c.x, c.y, c.z);
   return Vector3(0.0f);
 }
 
 float Collider::ValidPositive(const char* field, float v, float fallback) const {
-  if (std::isfinite(v) && v > 0) return v;
+  if ((std::isfinite(v) && v > 0) || !IsAwake()) return v;
   const float fixed = std::isfinite(v) && v < 0 ? -v : fallback;
   if (IsAwake()) Log::Errorf("{}: {} {} must be a positive number; using {}", DebugPath(), field, v, fixed);
   return fixed;
@@ -76,6 +79,7 @@ Vector3 Collider::ClosestPoint(Vector3 position) const {
 BoxCollider::BoxCollider(const BoxColliderSettings& s) : Collider(s.center, s.isTrigger), size_(s.size) {}
 
 Vector3 BoxCollider::ValidSize(Vector3 s) const {
+  if (!IsAwake()) return s;
   Vector3 out = s;
   for (int i = 0; i < 3; ++i) out[i] = std::isfinite(s[i]) && s[i] >= 0 ? s[i] : (std::isfinite(s[i]) ? -s[i] : 1.0f);
   if (out != s && IsAwake())
@@ -177,3 +181,28 @@ WorldShape CapsuleCollider::ComputeWorldShape() const {
 }
 
 }  // namespace hr
+
+// Content registrations: the settings are properties, so a value read from a file goes through the
+// same setter (and the same checks when the collider wakes) as one set from code.
+HR_REFLECT(hr::Collider) {
+  HR_BASE(hr::Component);
+  HR_PROPERTY(isTrigger, IsTrigger, SetIsTrigger);
+  HR_PROPERTY(center, Center, SetCenter);
+}
+
+HR_REFLECT(hr::BoxCollider) {
+  HR_BASE(hr::Collider);
+  HR_PROPERTY(size, Size, SetSize);
+}
+
+HR_REFLECT(hr::SphereCollider) {
+  HR_BASE(hr::Collider);
+  HR_PROPERTY(radius, Radius, SetRadius);
+}
+
+HR_REFLECT(hr::CapsuleCollider) {
+  HR_BASE(hr::Collider);
+  HR_PROPERTY(radius, Radius, SetRadius);
+  HR_PROPERTY(height, Height, SetHeight);
+  HR_PROPERTY(direction, Direction, SetDirection);
+}

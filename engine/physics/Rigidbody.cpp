@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/Reflect.h"
 
 namespace hr {
 
@@ -25,7 +26,8 @@ Rigidbody::~Rigidbody() {
 
 float Rigidbody::Valid(const char* field, float v, float min, float fallback) const {
   const bool ok = std::isfinite(v) && (min > 0 ? v >= min : v >= 0);
-  if (ok) return v;
+  // Before Awake a value is kept as given (a scene file sets it then); Awake checks it and names it.
+  if (ok || !IsAwake()) return v;
   if (IsAwake()) Log::Errorf("{}: {} {} is out of range; using {}", DebugPath(), field, v, fallback);
   return fallback;
 }
@@ -179,3 +181,26 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPositio
 }
 
 }  // namespace hr
+
+namespace hr::physics_detail {
+[[maybe_unused]] static const bool kEnumsRegistered =
+    reflect::RegisterEnum<RigidbodyInterpolation>(
+        "RigidbodyInterpolation",
+        {{"None", RigidbodyInterpolation::None}, {"Interpolate", RigidbodyInterpolation::Interpolate}}) &&
+    reflect::RegisterEnum<ForceMode>("ForceMode", {{"Force", ForceMode::Force},
+                                                   {"Acceleration", ForceMode::Acceleration},
+                                                   {"Impulse", ForceMode::Impulse},
+                                                   {"VelocityChange", ForceMode::VelocityChange}});
+}  // namespace hr::physics_detail
+
+// Content registration: the settings are properties, so a value read from a file goes through the
+// same setter (and the same checks when the body wakes) as one set from code.
+HR_REFLECT(hr::Rigidbody) {
+  HR_BASE(hr::Component);
+  HR_PROPERTY(mass, Mass, SetMass);
+  HR_PROPERTY(drag, Drag, SetDrag);
+  HR_PROPERTY(angularDrag, AngularDrag, SetAngularDrag);
+  HR_PROPERTY(useGravity, UseGravity, SetUseGravity);
+  HR_PROPERTY(isKinematic, IsKinematic, SetIsKinematic);
+  HR_PROPERTY(interpolation, Interpolation, SetInterpolation);
+}
