@@ -1,6 +1,7 @@
 // The demo scene: a ground, a platform, a ball, a basket, a character and a defender made of
-// primitives, the shot's arc as a striped line, a score burst, a trail and a UI overlay with text.
-// It shows the renderer before the game exists (`hooprun --scene demo`) and is the golden image.
+// primitives, the shot's arc as a striped line, a score burst, a trail and a UI overlay with text,
+// all in assets/scenes/demo.json. It shows the renderer before the game exists (`hooprun --scene
+// demo`) and is the golden image.
 #pragma once
 
 #include "engine/core/Scene.h"
@@ -9,7 +10,7 @@ namespace hr::app {
 
 inline constexpr const char* kDemoSceneName = "demo";
 
-// Builds the demo content into the scene being loaded.
+// Builds the demo content into the scene being loaded, from its file (errors are logged).
 void BuildDemoScene(Scene& scene);
 // Adds "demo" to the build list (if missing) and registers its builder.
 void RegisterDemoScene(SceneManager& scenes);
