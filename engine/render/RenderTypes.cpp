@@ -154,6 +154,14 @@ HR_REFLECT(hr::Camera) {
   HR_FIELD(clearFlags);
   HR_FIELD(backgroundColor);
   HR_FIELD(cullingMask);
+  // Through AddToStack, so a file cannot put a camera in its own stack or twice in one.
+  t.Property(
+      "cameraStack", [](const hr::Camera& c) { return c.CameraStack(); },
+      [](hr::Camera& c, std::vector<hr::Ref<hr::Camera>> stack) {
+        c.CameraStack().clear();
+        for (const auto& overlay : stack)
+          if (overlay) c.AddToStack(*overlay);
+      });
 }
 
 HR_REFLECT(hr::Light) {

@@ -121,6 +121,29 @@ TEST_F(RenderContentTest, EachComponentLoadsItsFieldsAndWritesThemBack) {
   EXPECT_EQ(camera->renderType, Camera::RenderType::Overlay);
 }
 
+TEST_F(RenderContentTest, ACameraStackNamesOverlayCamerasOnceAndNeverItself) {
+  std::vector<std::string> errors;
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"id": 1, "name": "Main", "components": [{"type": "Camera", "fields": {"cameraStack": [{"ref": 2}, {"ref": 1}, {"ref": 2}]}}]},
+    {"id": 2, "name": "UI", "components": [{"type": "Camera", "fields": {"renderType": "Overlay"}}]}
+  ]})",
+                   errors));
+  auto* main = GameObject::Find("Main")->GetComponent<Camera>();
+  auto* ui = GameObject::Find("UI")->GetComponent<Camera>();
+  ASSERT_EQ(main->CameraStack().size(), 1u);
+  EXPECT_EQ(main->CameraStack()[0].Get(), ui);
+  // A copy of the pair stacks the copied overlay.
+  GameObject& pair = GameObject::Create("Pair");
+  main->GetTransform().SetParent(&pair.GetTransform(), false);
+  ui->GetTransform().SetParent(&pair.GetTransform(), false);
+  GameObject* copy = Instantiate(pair);
+  ASSERT_NE(copy, nullptr);
+  auto* copiedMain = copy->GetTransform().Find("Main")->GetGameObject().GetComponent<Camera>();
+  auto* copiedUi = copy->GetTransform().Find("UI")->GetGameObject().GetComponent<Camera>();
+  ASSERT_EQ(copiedMain->CameraStack().size(), 1u);
+  EXPECT_EQ(copiedMain->CameraStack()[0].Get(), copiedUi);
+}
+
 TEST_F(RenderContentTest, ACopyKeepsTheMeshAndSharesTheMaterial) {
   std::vector<std::string> errors;
   ASSERT_TRUE(Load(R"({"objects": [{"name": "Ball", "components": [{"type": "MeshRenderer", "fields": {
