@@ -3,37 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "engine/assets/ContentLoader.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Json.h"
 #include "engine/reflect/JsonUtility.h"
+#include "tests/common/JsonNear.h"
 #include "tests/common/TestEngine.h"
 
 namespace hr::test {
 namespace {
 
-// Numbers compare within float precision; enumerations are written as numbers.
-::testing::AssertionResult JsonNear(const Json& want, const Json& got, const std::string& where) {
-  if (want == "Interpolate" && got == 1) return ::testing::AssertionSuccess();
-  if (want.is_number() && got.is_number()) {
-    if (std::abs(want.get<double>() - got.get<double>()) <= 1e-5) return ::testing::AssertionSuccess();
-  } else if (want.is_array() && got.is_array() && want.size() == got.size()) {
-    for (size_t i = 0; i < want.size(); ++i)
-      if (auto r = JsonNear(want[i], got[i], where + "[" + std::to_string(i) + "]"); !r) return r;
-    return ::testing::AssertionSuccess();
-  } else if (want.is_object() && got.is_object()) {
-    for (const auto& [k, v] : want.items()) {
-      if (!got.contains(k)) return ::testing::AssertionFailure() << where << "." << k << " was not written";
-      if (auto r = JsonNear(v, got[k], where + "." + k); !r) return r;
-    }
-    return ::testing::AssertionSuccess();
-  } else if (want == got) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << where << ": wrote " << got.dump() << ", file has " << want.dump();
-}
+// The enumeration values the cases name; the JSON utility writes enumerations as numbers.
+const std::map<std::string, int> kEnumValues = {{"Interpolate", 1}};
 
 struct Case {
   const char* type;
@@ -77,7 +61,7 @@ TEST_F(PhysicsContentTest, EachComponentLoadsItsSettingsAndWritesThemBack) {
     for (Component* k : go->GetComponents<Component>())
       if (k->TypeName() == std::string_view(c.type)) comp = k;
     ASSERT_NE(comp, nullptr);
-    EXPECT_TRUE(JsonNear(Json::parse(c.fields), Json::parse(JsonUtility::ToJson(*comp)), c.type));
+    EXPECT_TRUE(JsonNear(Json::parse(c.fields), Json::parse(JsonUtility::ToJson(*comp)), c.type, kEnumValues));
   }
   EXPECT_EQ(log.Count(LogType::Error), 0);
 }

@@ -13,6 +13,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "tests/common/JsonNear.h"
 #include "tests/common/TestEngine.h"
 
 namespace hr::test {
@@ -21,28 +22,6 @@ namespace {
 // The enumeration values the cases name; the JSON utility writes enumerations as numbers.
 const std::map<std::string, int> kEnumValues = {{"Overlay", 1}, {"Depth", 2}, {"Unlit", 1},
                                                 {"Line", 2},    {"Local", 0}, {"Cone", 2}};
-
-// Numbers compare within float precision (fields are floats, the text is decimal).
-::testing::AssertionResult JsonNear(const Json& want, const Json& got, const std::string& where) {
-  if (want.is_string() && got.is_number_integer() && kEnumValues.contains(want.get<std::string>())) {
-    if (kEnumValues.at(want.get<std::string>()) == got.get<int>()) return ::testing::AssertionSuccess();
-  } else if (want.is_number() && got.is_number()) {
-    if (std::abs(want.get<double>() - got.get<double>()) <= 1e-5) return ::testing::AssertionSuccess();
-  } else if (want.is_array() && got.is_array() && want.size() == got.size()) {
-    for (size_t i = 0; i < want.size(); ++i)
-      if (auto r = JsonNear(want[i], got[i], where + "[" + std::to_string(i) + "]"); !r) return r;
-    return ::testing::AssertionSuccess();
-  } else if (want.is_object() && got.is_object()) {
-    for (const auto& [k, v] : want.items()) {
-      if (!got.contains(k)) return ::testing::AssertionFailure() << where << "." << k << " was not written";
-      if (auto r = JsonNear(v, got[k], where + "." + k); !r) return r;
-    }
-    return ::testing::AssertionSuccess();
-  } else if (want == got) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << where << ": wrote " << got.dump() << ", file has " << want.dump();
-}
 
 struct Case {
   const char* type;
@@ -105,7 +84,7 @@ TEST_F(RenderContentTest, EachComponentLoadsItsFieldsAndWritesThemBack) {
     Component* comp = ComponentNamed(*go, c.type);
     ASSERT_NE(comp, nullptr);
     const Json written = Json::parse(JsonUtility::ToJson(*comp));
-    EXPECT_TRUE(JsonNear(Json::parse(c.fields), written, c.type));
+    EXPECT_TRUE(JsonNear(Json::parse(c.fields), written, c.type, kEnumValues));
   }
 
   // The typed values behind the text: the shared primitive mesh and a material the frame can draw.
