@@ -1,673 +1,311 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <deque>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Geometry.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WorldImpl.h"
 
 namespace hr {
 
-namespace physics_detail {
+PhysicsWorld::Impl::Impl() {
+  masks.fill(kAllLayers);
+  world.setGravity(ToBt(gravity));
+  // Static colliders rarely move: their bounds are refreshed when they do, not every step.
+  world.setForceUpdateAllAabbs(false);
+}
 
-struct BodyEntry;
+PhysicsWorld::Impl::~Impl() {
+  for (ColliderEntry* e : colliders)
+    if (e->object) world.removeRigidBody(e->object.get());
+  for (BodyEntry* b : bodies)
+    if (b->placeholder) world.removeRigidBody(b->placeholder.get());
+}
 
-struct ColliderEntry {
-  Collider* collider = nullptr;
-  uint64_t id = 0;
-  BodyEntry* body = nullptr;  // the body that moves it, or none (static)
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCompoundShape> compound;  // only when the centre is off the origin
-  std::unique_ptr<btRigidBody> object;
-  WorldShape geom;       // exact shape for queries, as of the last sync
-  uint64_t version = 0;  // transform version the simulation has seen
-  Vector3 scale{1.0f};   // lossy scale baked into the shape
-  int layer = 0;
-  bool trigger = false;
-  bool Primary() const;
-};
+// --- building -------------------------------------------------------------------------------
 
-struct BodyEntry {
-  Rigidbody* rb = nullptr;
-  uint64_t id = 0;
-  ColliderEntry* primary = nullptr;  // the collider whose object is the simulated body
-  std::unique_ptr<btSphereShape> placeholderShape;
-  std::unique_ptr<btRigidBody> placeholder;  // the body when no collider on its object is enabled
-  uint64_t version = 0;                      // transform version, placeholder only
-  Vector3 preStepVelocity{0.0f};
-  Vector3 prevPosition{0.0f}, curPosition{0.0f};
-  Quaternion prevRotation{1, 0, 0, 0}, curRotation{1, 0, 0, 0};
-  bool hasPose = false;
-  btRigidBody* Body() const { return primary ? primary->object.get() : placeholder.get(); }
-  bool Dynamic() const;
-};
-
-bool ColliderEntry::Primary() const { return body && body->primary == this; }
-bool BodyEntry::Dynamic() const { return !rb->IsKinematic(); }
-
-}  // namespace physics_detail
-
-using namespace physics_detail;
-
-namespace {
-
-constexpr float kContactOffset = 0.01f;  // a manifold point closer than this counts as touching
-constexpr float kMaxRayDistance = 1e5f;
-
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
-
-struct PairKey {
-  uint64_t a = 0, b = 0;  // collider ids, a < b
-  bool trigger = false;
-  auto operator<=>(const PairKey&) const = default;
-};
-
-constexpr int kMaxTouchPoints = 4;  // a Bullet manifold holds at most four
-
-struct Touch {
-  PairKey key;
-  ColliderEntry* ea = nullptr;                       // id key.a
-  ColliderEntry* eb = nullptr;                       // id key.b
-  std::array<ContactPoint, kMaxTouchPoints> points;  // normals from b towards a
-  int count = 0;
-};
-
-struct LivePair {
-  PairKey key;
-  Collider* a = nullptr;
-  Collider* b = nullptr;
-};
-
-enum class EventType { Enter, Stay, Exit };
-
-struct ContactEvent {
-  EventType type;
-  bool trigger;
-  Ref<Collider> a, b;
-  std::vector<ContactPoint> contacts;  // normals from b towards a
-  Vector3 relativeVelocity{0.0f};      // of b relative to a
-};
-
-}  // namespace
-
-struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-
-  std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliderMap;
-  std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodyMap;
-  std::vector<ColliderEntry*> colliders;  // by id: every walk goes in creation order
-  std::vector<BodyEntry*> bodies;         // by id
-  std::array<uint32_t, kLayerCount> masks;
-  Vector3 gravity{0.0f, -9.81f, 0.0f};
-  bool queriesHitTriggers = true;
-  std::vector<LivePair> pairs;  // touching after the last step, sorted by key
-  std::vector<Touch> touches;   // scratch
-  uint64_t syncedFrame = ~0ull;
-
-  Impl() {
-    masks.fill(kAllLayers);
-    world.setGravity(ToBt(gravity));
-    // Static colliders rarely move: their bounds are refreshed when they do, not every step.
-    world.setForceUpdateAllAabbs(false);
+void PhysicsWorld::Impl::MakeShape(ColliderEntry& e, const Transform& t) {
+  const Vector3 lossy = t.LossyScale();
+  const Vector3 s = glm::abs(lossy);
+  e.scale = lossy;
+  e.compound.reset();
+  Collider* c = e.collider;
+  if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+    const Vector3 h = glm::max(box->Size() * s * 0.5f, Vector3(1e-4f));
+    auto shape = std::make_unique<btBoxShape>(ToBt(h));
+    // Bullet keeps the margin inside the box; a thin box needs a thinner one.
+    shape->setMargin(std::max(1e-4f, std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z}))));
+    e.shape = std::move(shape);
+  } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+    e.shape = std::make_unique<btSphereShape>(std::max(1e-4f, sphere->Radius() * std::max({s.x, s.y, s.z})));
+  } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+    const int d = cap->Direction();
+    const float across = std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
+    const float r = std::max(1e-4f, cap->Radius() * across);
+    const float h = std::max(0.0f, cap->Height() * s[d] - 2 * r);
+    if (d == 0)
+      e.shape = std::make_unique<btCapsuleShapeX>(r, h);
+    else if (d == 2)
+      e.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+    else
+      e.shape = std::make_unique<btCapsuleShape>(r, h);
+  } else {
+    e.shape = std::make_unique<btSphereShape>(0.5f);
   }
-
-  ~Impl() {
-    for (ColliderEntry* e : colliders)
-      if (e->object) world.removeRigidBody(e->object.get());
-    for (BodyEntry* b : bodies)
-      if (b->placeholder) world.removeRigidBody(b->placeholder.get());
+  const Vector3 offset = c->Center() * lossy;
+  if (offset != Vector3(0.0f)) {
+    e.compound = std::make_unique<btCompoundShape>(false, 1);
+    e.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), e.shape.get());
   }
+}
 
-  // --- building -------------------------------------------------------------------------------
+void PhysicsWorld::Impl::AddToWorld(btRigidBody& o, int layer) {
+  world.addRigidBody(&o, static_cast<int>(1u << layer), static_cast<int>(masks[layer]));
+}
 
-  void MakeShape(ColliderEntry& e, const Transform& t) {
-    const Vector3 lossy = t.LossyScale();
-    const Vector3 s = glm::abs(lossy);
-    e.scale = lossy;
-    e.compound.reset();
-    Collider* c = e.collider;
-    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-      const Vector3 h = glm::max(box->Size() * s * 0.5f, Vector3(1e-4f));
-      auto shape = std::make_unique<btBoxShape>(ToBt(h));
-      // Bullet keeps the margin inside the box; a thin box needs a thinner one.
-      shape->setMargin(std::max(1e-4f, std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z}))));
-      e.shape = std::move(shape);
-    } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-      e.shape = std::make_unique<btSphereShape>(std::max(1e-4f, sphere->Radius() * std::max({s.x, s.y, s.z})));
-    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
-      const int d = cap->Direction();
-      const float across = std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
-      const float r = std::max(1e-4f, cap->Radius() * across);
-      const float h = std::max(0.0f, cap->Height() * s[d] - 2 * r);
-      if (d == 0)
-        e.shape = std::make_unique<btCapsuleShapeX>(r, h);
-      else if (d == 2)
-        e.shape = std::make_unique<btCapsuleShapeZ>(r, h);
-      else
-        e.shape = std::make_unique<btCapsuleShape>(r, h);
-    } else {
-      e.shape = std::make_unique<btSphereShape>(0.5f);
+void PhysicsWorld::Impl::Destroy(ColliderEntry& e) {
+  if (e.object) world.removeRigidBody(e.object.get());
+  e.object.reset();
+  e.compound.reset();
+  e.shape.reset();
+}
+
+void PhysicsWorld::Impl::CaptureVelocity(BodyEntry& b) {
+  btRigidBody* o = b.Body();
+  if (!o || o->isStaticOrKinematicObject()) return;
+  b.rb->velocity_ = FromBt(o->getLinearVelocity());
+  b.rb->angularVelocity_ = FromBt(o->getAngularVelocity());
+}
+
+void PhysicsWorld::Impl::SetupDynamic(btRigidBody& o, const Rigidbody& rb) {
+  o.setGravity(rb.UseGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
+  o.setLinearVelocity(ToBt(rb.velocity_));
+  o.setAngularVelocity(ToBt(rb.angularVelocity_));
+  o.activate(true);
+}
+
+void PhysicsWorld::Impl::Build(ColliderEntry& e) {
+  Destroy(e);
+  Collider& c = *e.collider;
+  const Transform& t = c.GetTransform();
+  MakeShape(e, t);
+  btCollisionShape* shape = e.compound ? static_cast<btCollisionShape*>(e.compound.get()) : e.shape.get();
+  const Rigidbody* rb = e.Primary() ? e.body->rb : nullptr;
+  const bool dynamic = rb && !rb->IsKinematic();
+  const float mass = dynamic ? rb->Mass() : 0.0f;
+  btVector3 inertia(0, 0, 0);
+  if (dynamic) shape->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+  info.m_friction = 0.6f;
+  info.m_restitution = 0.0f;
+  e.object = std::make_unique<btRigidBody>(info);
+  btRigidBody& o = *e.object;
+  const btTransform pose = PoseOf(t);
+  o.setWorldTransform(pose);
+  o.setInterpolationWorldTransform(pose);
+  int flags = o.getCollisionFlags();
+  if (!dynamic) flags |= e.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  if (dynamic && !rb->UseGravity()) o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  // Moved by their transform: kept awake so they keep raising contacts.
+  if (e.body && !dynamic) o.setActivationState(DISABLE_DEACTIVATION);
+  o.setUserPointer(&e);
+  e.layer = c.GetGameObject().Layer();
+  e.trigger = c.IsTrigger();
+  AddToWorld(o, e.layer);
+  if (dynamic) SetupDynamic(o, *rb);
+  e.version = t.Version();
+  e.geom = c.ComputeWorldShape();
+}
+
+void PhysicsWorld::Impl::RebuildCollider(ColliderEntry& e) {
+  if (e.Primary()) CaptureVelocity(*e.body);
+  Build(e);
+}
+
+void PhysicsWorld::Impl::DestroyPlaceholder(BodyEntry& b) {
+  if (b.placeholder) world.removeRigidBody(b.placeholder.get());
+  b.placeholder.reset();
+  b.placeholderShape.reset();
+}
+
+void PhysicsWorld::Impl::BuildPlaceholder(BodyEntry& b) {
+  DestroyPlaceholder(b);
+  const Rigidbody& rb = *b.rb;
+  const bool dynamic = !rb.IsKinematic();
+  const float mass = dynamic ? rb.Mass() : 0.0f;
+  b.placeholderShape = std::make_unique<btSphereShape>(0.05f);
+  btVector3 inertia(0, 0, 0);
+  if (dynamic) b.placeholderShape->calculateLocalInertia(mass, inertia);
+  b.placeholder = std::make_unique<btRigidBody>(
+      btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, b.placeholderShape.get(), inertia));
+  btRigidBody& o = *b.placeholder;
+  const Transform& t = rb.GetTransform();
+  o.setWorldTransform(PoseOf(t));
+  o.setInterpolationWorldTransform(PoseOf(t));
+  if (!dynamic) {
+    o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    o.setActivationState(DISABLE_DEACTIVATION);
+  } else if (!rb.UseGravity()) {
+    o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  }
+  world.addRigidBody(&o, 0, 0);  // touches nothing; rays skip it (no entry)
+  if (dynamic) SetupDynamic(o, rb);
+  b.version = t.Version();
+}
+
+ColliderEntry* PhysicsWorld::Impl::ChoosePrimary(const BodyEntry& b) {
+  for (const auto& comp : b.rb->GetGameObject().Components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_ && c->entry_->body == &b) return c->entry_;
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
+  CaptureVelocity(b);
+  ColliderEntry* np = ChoosePrimary(b);
+  ColliderEntry* old = b.primary;
+  DestroyPlaceholder(b);
+  b.primary = np;
+  if (old && old != np) Build(*old);
+  if (np)
+    Build(*np);
+  else
+    BuildPlaceholder(b);
+}
+
+BodyEntry* PhysicsWorld::Impl::FindBodyFor(const Collider& c) {
+  for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+    for (const auto& comp : t->GetGameObject().Components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->entry_) return rb->entry_;
+  return nullptr;
+}
+
+// --- the step -------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::Sync() {
+  for (ColliderEntry* e : colliders) {
+    const Transform& t = e->collider->GetTransform();
+    const uint64_t v = t.Version();
+    const int layer = e->collider->GetGameObject().Layer();
+    if (v == e->version && layer == e->layer) continue;
+    if (layer != e->layer || t.LossyScale() != e->scale) {
+      RebuildCollider(*e);
+      continue;
     }
-    const Vector3 offset = c->Center() * lossy;
-    if (offset != Vector3(0.0f)) {
-      e.compound = std::make_unique<btCompoundShape>(false, 1);
-      e.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), e.shape.get());
-    }
-  }
-
-  void AddToWorld(btRigidBody& o, int layer) {
-    world.addRigidBody(&o, static_cast<int>(1u << layer), static_cast<int>(masks[layer]));
-  }
-
-  void Destroy(ColliderEntry& e) {
-    if (e.object) world.removeRigidBody(e.object.get());
-    e.object.reset();
-    e.compound.reset();
-    e.shape.reset();
-  }
-
-  // Stores a dynamic body's velocities in its component before its Bullet body goes away.
-  static void CaptureVelocity(BodyEntry& b) {
-    btRigidBody* o = b.Body();
-    if (!o || o->isStaticOrKinematicObject()) return;
-    b.rb->velocity_ = FromBt(o->getLinearVelocity());
-    b.rb->angularVelocity_ = FromBt(o->getAngularVelocity());
-  }
-
-  void SetupDynamic(btRigidBody& o, const Rigidbody& rb) {
-    o.setGravity(rb.UseGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
-    o.setLinearVelocity(ToBt(rb.velocity_));
-    o.setAngularVelocity(ToBt(rb.angularVelocity_));
-    o.activate(true);
-  }
-
-  void Build(ColliderEntry& e) {
-    Destroy(e);
-    Collider& c = *e.collider;
-    const Transform& t = c.GetTransform();
-    MakeShape(e, t);
-    btCollisionShape* shape = e.compound ? static_cast<btCollisionShape*>(e.compound.get()) : e.shape.get();
-    const Rigidbody* rb = e.Primary() ? e.body->rb : nullptr;
-    const bool dynamic = rb && !rb->IsKinematic();
-    const float mass = dynamic ? rb->Mass() : 0.0f;
-    btVector3 inertia(0, 0, 0);
-    if (dynamic) shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_friction = 0.6f;
-    info.m_restitution = 0.0f;
-    e.object = std::make_unique<btRigidBody>(info);
-    btRigidBody& o = *e.object;
+    // Reparented under (or away from) a body: it moves with its new body from now on.
+    if (!e->Primary())
+      if (BodyEntry* nb = FindBodyFor(*e->collider); nb != e->body) {
+        e->body = nb;
+        Build(*e);
+        continue;
+      }
+    btRigidBody& o = *e->object;
     const btTransform pose = PoseOf(t);
     o.setWorldTransform(pose);
-    o.setInterpolationWorldTransform(pose);
-    int flags = o.getCollisionFlags();
-    if (!dynamic) flags |= e.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (c.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    o.setCollisionFlags(flags);
-    if (dynamic && !rb->UseGravity()) o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    // Moved by their transform: kept awake so they keep raising contacts.
-    if (e.body && !dynamic) o.setActivationState(DISABLE_DEACTIVATION);
-    o.setUserPointer(&e);
-    e.layer = c.GetGameObject().Layer();
-    e.trigger = c.IsTrigger();
-    AddToWorld(o, e.layer);
-    if (dynamic) SetupDynamic(o, *rb);
-    e.version = t.Version();
-    e.geom = c.ComputeWorldShape();
-  }
-
-  void RebuildCollider(ColliderEntry& e) {
-    if (e.Primary()) CaptureVelocity(*e.body);
-    Build(e);
-  }
-
-  void DestroyPlaceholder(BodyEntry& b) {
-    if (b.placeholder) world.removeRigidBody(b.placeholder.get());
-    b.placeholder.reset();
-    b.placeholderShape.reset();
-  }
-
-  void BuildPlaceholder(BodyEntry& b) {
-    DestroyPlaceholder(b);
-    const Rigidbody& rb = *b.rb;
-    const bool dynamic = !rb.IsKinematic();
-    const float mass = dynamic ? rb.Mass() : 0.0f;
-    b.placeholderShape = std::make_unique<btSphereShape>(0.05f);
-    btVector3 inertia(0, 0, 0);
-    if (dynamic) b.placeholderShape->calculateLocalInertia(mass, inertia);
-    b.placeholder = std::make_unique<btRigidBody>(
-        btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, b.placeholderShape.get(), inertia));
-    btRigidBody& o = *b.placeholder;
-    const Transform& t = rb.GetTransform();
-    o.setWorldTransform(PoseOf(t));
-    o.setInterpolationWorldTransform(PoseOf(t));
-    if (!dynamic) {
-      o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      o.setActivationState(DISABLE_DEACTIVATION);
-    } else if (!rb.UseGravity()) {
-      o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (e->Primary() && e->body->Dynamic()) {
+      o.setInterpolationWorldTransform(pose);  // a teleport: no velocity from it
+      o.activate(true);
+    } else if (!e->body) {
+      o.setInterpolationWorldTransform(pose);
     }
-    world.addRigidBody(&o, 0, 0);  // touches nothing; rays skip it (no entry)
-    if (dynamic) SetupDynamic(o, rb);
-    b.version = t.Version();
+    // Kinematic ones keep their old interpolation pose, so Bullet derives their velocity from the move.
+    world.updateSingleAabb(&o);
+    e->version = v;
+    e->geom = e->collider->ComputeWorldShape();
   }
-
-  // The first enabled collider on the body's own object, in component order.
-  static ColliderEntry* ChoosePrimary(const BodyEntry& b) {
-    for (const auto& comp : b.rb->GetGameObject().Components())
-      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_ && c->entry_->body == &b) return c->entry_;
-    return nullptr;
+  for (BodyEntry* b : bodies) {
+    if (b->primary) continue;
+    const Transform& t = b->rb->GetTransform();
+    if (t.Version() == b->version) continue;
+    b->placeholder->setWorldTransform(PoseOf(t));
+    if (b->Dynamic()) b->placeholder->setInterpolationWorldTransform(PoseOf(t));
+    b->version = t.Version();
   }
+}
 
-  void RebuildBody(BodyEntry& b) {
-    CaptureVelocity(b);
-    ColliderEntry* np = ChoosePrimary(b);
-    ColliderEntry* old = b.primary;
-    DestroyPlaceholder(b);
-    b.primary = np;
-    if (old && old != np) Build(*old);
-    if (np)
-      Build(*np);
-    else
-      BuildPlaceholder(b);
-  }
-
-  static BodyEntry* FindBodyFor(const Collider& c) {
-    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
-      for (const auto& comp : t->GetGameObject().Components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->entry_) return rb->entry_;
-    return nullptr;
-  }
-
-  template <class T>
-  static void InsertById(std::vector<T*>& list, T* item) {
-    auto it = std::lower_bound(list.begin(), list.end(), item, [](T* a, T* b) { return a->id < b->id; });
-    list.insert(it, item);
-  }
-
-  // Drops the pairs of a collider leaving the world, waking what rested on it so it can fall.
-  void ForgetPairs(uint64_t id) {
-    for (const LivePair& p : pairs) {
-      if (p.key.a != id && p.key.b != id) continue;
-      const Collider* other = p.key.a == id ? p.b : p.a;
-      if (other->entry_ && other->entry_->object) other->entry_->object->activate(true);
-    }
-    std::erase_if(pairs, [id](const LivePair& p) { return p.key.a == id || p.key.b == id; });
-  }
-
-  // --- the step -------------------------------------------------------------------------------
-
-  void Sync() {
-    for (ColliderEntry* e : colliders) {
-      const Transform& t = e->collider->GetTransform();
-      const uint64_t v = t.Version();
-      const int layer = e->collider->GetGameObject().Layer();
-      if (v == e->version && layer == e->layer) continue;
-      if (layer != e->layer || t.LossyScale() != e->scale) {
-        RebuildCollider(*e);
-        continue;
-      }
-      // Reparented under (or away from) a body: it moves with its new body from now on.
-      if (!e->Primary())
-        if (BodyEntry* nb = FindBodyFor(*e->collider); nb != e->body) {
-          e->body = nb;
-          Build(*e);
-          continue;
-        }
-      btRigidBody& o = *e->object;
-      const btTransform pose = PoseOf(t);
-      o.setWorldTransform(pose);
-      if (e->Primary() && e->body->Dynamic()) {
-        o.setInterpolationWorldTransform(pose);  // a teleport: no velocity from it
-        o.activate(true);
-      } else if (!e->body) {
-        o.setInterpolationWorldTransform(pose);
-      }
-      // Kinematic ones keep their old interpolation pose, so Bullet derives their velocity from the move.
-      world.updateSingleAabb(&o);
-      e->version = v;
-      e->geom = e->collider->ComputeWorldShape();
-    }
-    for (BodyEntry* b : bodies) {
-      if (b->primary) continue;
-      const Transform& t = b->rb->GetTransform();
-      if (t.Version() == b->version) continue;
-      b->placeholder->setWorldTransform(PoseOf(t));
-      if (b->Dynamic()) b->placeholder->setInterpolationWorldTransform(PoseOf(t));
-      b->version = t.Version();
-    }
-  }
-
-  void ApplyForces(float dt) {
-    for (BodyEntry* b : bodies) {
-      Rigidbody& rb = *b->rb;
-      btRigidBody& o = *b->Body();
-      if (!b->Dynamic()) {
-        rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vector3(0.0f);
-        rb.pendingAngularAcceleration_ = rb.pendingAngularChange_ = Vector3(0.0f);
-        rb.pendingTorque_ = rb.pendingTorqueImpulse_ = Vector3(0.0f);
-        b->preStepVelocity = FromBt(o.getLinearVelocity());
-        continue;
-      }
-      const bool pushed = rb.pendingAcceleration_ != Vector3(0.0f) || rb.pendingVelocityChange_ != Vector3(0.0f) ||
-                          rb.pendingAngularAcceleration_ != Vector3(0.0f) ||
-                          rb.pendingAngularChange_ != Vector3(0.0f) || rb.pendingTorque_ != Vector3(0.0f) ||
-                          rb.pendingTorqueImpulse_ != Vector3(0.0f);
-      if (pushed) o.activate(true);
-      Vector3 v = FromBt(o.getLinearVelocity()) + rb.pendingAcceleration_ * dt + rb.pendingVelocityChange_;
-      Vector3 w = FromBt(o.getAngularVelocity()) + rb.pendingAngularAcceleration_ * dt + rb.pendingAngularChange_;
-      if (rb.settings_.drag > 0) v *= 1.0f / (1.0f + rb.settings_.drag * dt);
-      if (rb.settings_.angularDrag > 0) w *= 1.0f / (1.0f + rb.settings_.angularDrag * dt);
-      if (o.isActive()) {
-        o.setLinearVelocity(ToBt(v));
-        o.setAngularVelocity(ToBt(w));
-      }
-      if (rb.pendingTorque_ != Vector3(0.0f)) o.applyTorque(ToBt(rb.pendingTorque_));
-      if (rb.pendingTorqueImpulse_ != Vector3(0.0f)) o.applyTorqueImpulse(ToBt(rb.pendingTorqueImpulse_));
+void PhysicsWorld::Impl::ApplyForces(float dt) {
+  for (BodyEntry* b : bodies) {
+    Rigidbody& rb = *b->rb;
+    btRigidBody& o = *b->Body();
+    if (!b->Dynamic()) {
       rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vector3(0.0f);
       rb.pendingAngularAcceleration_ = rb.pendingAngularChange_ = Vector3(0.0f);
       rb.pendingTorque_ = rb.pendingTorqueImpulse_ = Vector3(0.0f);
-      b->preStepVelocity = v;
+      b->preStepVelocity = FromBt(o.getLinearVelocity());
+      continue;
     }
+    const bool pushed = rb.pendingAcceleration_ != Vector3(0.0f) || rb.pendingVelocityChange_ != Vector3(0.0f) ||
+                        rb.pendingAngularAcceleration_ != Vector3(0.0f) || rb.pendingAngularChange_ != Vector3(0.0f) ||
+                        rb.pendingTorque_ != Vector3(0.0f) || rb.pendingTorqueImpulse_ != Vector3(0.0f);
+    if (pushed) o.activate(true);
+    Vector3 v = FromBt(o.getLinearVelocity()) + rb.pendingAcceleration_ * dt + rb.pendingVelocityChange_;
+    Vector3 w = FromBt(o.getAngularVelocity()) + rb.pendingAngularAcceleration_ * dt + rb.pendingAngularChange_;
+    if (rb.settings_.drag > 0) v *= 1.0f / (1.0f + rb.settings_.drag * dt);
+    if (rb.settings_.angularDrag > 0) w *= 1.0f / (1.0f + rb.settings_.angularDrag * dt);
+    if (o.isActive()) {
+      o.setLinearVelocity(ToBt(v));
+      o.setAngularVelocity(ToBt(w));
+    }
+    if (rb.pendingTorque_ != Vector3(0.0f)) o.applyTorque(ToBt(rb.pendingTorque_));
+    if (rb.pendingTorqueImpulse_ != Vector3(0.0f)) o.applyTorqueImpulse(ToBt(rb.pendingTorqueImpulse_));
+    rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vector3(0.0f);
+    rb.pendingAngularAcceleration_ = rb.pendingAngularChange_ = Vector3(0.0f);
+    rb.pendingTorque_ = rb.pendingTorqueImpulse_ = Vector3(0.0f);
+    b->preStepVelocity = v;
   }
+}
 
-  void WriteBack() {
-    for (BodyEntry* b : bodies) {
-      if (!b->Dynamic()) continue;
-      btRigidBody& o = *b->Body();
-      Transform& t = b->rb->GetTransform();
-      const bool interpolate = b->rb->Interpolation() == RigidbodyInterpolation::Interpolate;
-      if (!o.isActive()) {
-        if (interpolate) {
-          b->prevPosition = b->curPosition;
-          b->prevRotation = b->curRotation;
-        }
-        continue;
-      }
-      const btTransform& pose = o.getWorldTransform();
-      const Vector3 p = FromBt(pose.getOrigin());
-      const Quaternion q = FromBt(pose.getRotation());
+void PhysicsWorld::Impl::WriteBack() {
+  for (BodyEntry* b : bodies) {
+    if (!b->Dynamic()) continue;
+    btRigidBody& o = *b->Body();
+    Transform& t = b->rb->GetTransform();
+    const bool interpolate = b->rb->Interpolation() == RigidbodyInterpolation::Interpolate;
+    if (!o.isActive()) {
       if (interpolate) {
-        b->prevPosition = b->hasPose ? b->curPosition : p;
-        b->prevRotation = b->hasPose ? b->curRotation : q;
-        b->curPosition = p;
-        b->curRotation = q;
-        b->hasPose = true;
+        b->prevPosition = b->curPosition;
+        b->prevRotation = b->curRotation;
       }
-      t.SetPositionAndRotation(p, q);
-      if (b->primary) {
-        b->primary->version = t.Version();
-        b->primary->geom = b->primary->collider->ComputeWorldShape();
-      } else {
-        b->version = t.Version();
-      }
+      continue;
+    }
+    const btTransform& pose = o.getWorldTransform();
+    const Vector3 p = FromBt(pose.getOrigin());
+    const Quaternion q = FromBt(pose.getRotation());
+    if (interpolate) {
+      b->prevPosition = b->hasPose ? b->curPosition : p;
+      b->prevRotation = b->hasPose ? b->curRotation : q;
+      b->curPosition = p;
+      b->curRotation = q;
+      b->hasPose = true;
+    }
+    t.SetPositionAndRotation(p, q);
+    if (b->primary) {
+      b->primary->version = t.Version();
+      b->primary->geom = b->primary->collider->ComputeWorldShape();
+    } else {
+      b->version = t.Version();
     }
   }
+}
 
-  static Vector3 VelocityOf(const ColliderEntry* e) { return e->body ? e->body->preStepVelocity : Vector3(0.0f); }
+void PhysicsWorld::Impl::Step(float dt) {
+  if (colliders.empty() && bodies.empty()) return;
+  Sync();
+  ApplyForces(dt);
+  world.stepSimulation(dt, 0, dt);
+  WriteBack();
+  CollectTouches();
+  std::vector<ContactEvent> events = Diff();
+  if (!events.empty()) Dispatch(events);
+}
 
-  void CollectTouches() {
-    touches.clear();
-    const int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      const int count = m->getNumContacts();
-      if (count == 0) continue;
-      auto* e0 = static_cast<ColliderEntry*>(m->getBody0()->getUserPointer());
-      auto* e1 = static_cast<ColliderEntry*>(m->getBody1()->getUserPointer());
-      if (!e0 || !e1) continue;
-      const bool trigger = e0->trigger || e1->trigger;
-      // Triggers report when either side has a body; collisions when either side is simulated.
-      if (trigger ? !(e0->body || e1->body) : !((e0->body && e0->body->Dynamic()) || (e1->body && e1->body->Dynamic())))
-        continue;
-      const bool swap = e0->id > e1->id;
-      Touch touch;
-      touch.key = {swap ? e1->id : e0->id, swap ? e0->id : e1->id, trigger};
-      touch.ea = swap ? e1 : e0;
-      touch.eb = swap ? e0 : e1;
-      for (int k = 0; k < count; ++k) {
-        const btManifoldPoint& pt = m->getContactPoint(k);
-        if (pt.getDistance() >= kContactOffset) continue;
-        // Bullet's normal points from body1 to body0.
-        const Vector3 normal = FromBt(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
-        const Vector3 point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-        touch.points[static_cast<size_t>(touch.count++)] = {point, normal, pt.getDistance()};
-        if (touch.count == kMaxTouchPoints) break;
-      }
-      if (touch.count == 0) continue;
-      touches.push_back(std::move(touch));
-    }
-    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-    // Compound shapes may give a pair several manifolds: keep one entry a pair.
-    auto last = std::unique(touches.begin(), touches.end(), [](Touch& x, Touch& y) {
-      if (x.key != y.key) return false;
-      // Keep the deepest points when several manifolds of one pair hold more than fit.
-      for (int k = 0; k < y.count; ++k) {
-        if (x.count < kMaxTouchPoints) {
-          x.points[static_cast<size_t>(x.count++)] = y.points[static_cast<size_t>(k)];
-          continue;
-        }
-        auto shallowest = std::max_element(x.points.begin(), x.points.end(),
-                                           [](const auto& p, const auto& q) { return p.separation < q.separation; });
-        if (y.points[static_cast<size_t>(k)].separation < shallowest->separation)
-          *shallowest = y.points[static_cast<size_t>(k)];
-      }
-      return true;
-    });
-    touches.erase(last, touches.end());
-  }
-
-  std::vector<ContactEvent> Diff() {
-    std::vector<ContactEvent> events;
-    std::vector<LivePair> next;
-    next.reserve(touches.size());
-    size_t i = 0, j = 0;
-    while (i < touches.size() || j < pairs.size()) {
-      if (j == pairs.size() || (i < touches.size() && touches[i].key < pairs[j].key)) {
-        Touch& t = touches[i++];
-        std::vector<ContactPoint> contacts;
-        if (!t.key.trigger) contacts.assign(t.points.begin(), t.points.begin() + t.count);
-        events.push_back({EventType::Enter, t.key.trigger, t.ea->collider, t.eb->collider, std::move(contacts),
-                          VelocityOf(t.eb) - VelocityOf(t.ea)});
-        next.push_back({t.key, t.ea->collider, t.eb->collider});
-      } else if (i == touches.size() || pairs[j].key < touches[i].key) {
-        const LivePair& p = pairs[j++];
-        const Vector3 va = p.a->entry_ ? VelocityOf(p.a->entry_) : Vector3(0.0f);
-        const Vector3 vb = p.b->entry_ ? VelocityOf(p.b->entry_) : Vector3(0.0f);
-        events.push_back({EventType::Exit, p.key.trigger, p.a, p.b, {}, vb - va});
-      } else {
-        Touch& t = touches[i++];
-        ++j;
-        if (t.key.trigger) events.push_back({EventType::Stay, true, t.ea->collider, t.eb->collider, {}, {}});
-        next.push_back({t.key, t.ea->collider, t.eb->collider});
-      }
-    }
-    pairs = std::move(next);
-    return events;
-  }
-
-  static bool InWorld(const Ref<Collider>& c) { return c && c->entry_; }
-
-  // Receiver lists, reused between deliveries (one a nesting level, should a callback ever step).
-  std::deque<std::vector<Ref<Component>>> receiverLists;  // deque: growing keeps references valid
-  int deliverDepth = 0;
-
-  void Deliver(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>& other, bool flip) {
-    Collider& me = *self;
-    if (static_cast<int>(receiverLists.size()) <= deliverDepth) receiverLists.resize(deliverDepth + 1);
-    std::vector<Ref<Component>>& receivers = receiverLists[static_cast<size_t>(deliverDepth)];
-    receivers.clear();
-    struct Depth {
-      int& d;
-      explicit Depth(int& x) : d(x) { ++d; }
-      ~Depth() { --d; }
-    } depth(deliverDepth);
-    for (const auto& comp : me.GetGameObject().Components()) receivers.emplace_back(comp.get());
-    Rigidbody* myBody = me.AttachedRigidbody();
-    if (myBody && &myBody->GetGameObject() != &me.GetGameObject())
-      for (const auto& comp : myBody->GetGameObject().Components()) receivers.emplace_back(comp.get());
-
-    Collision collision;
-    if (!ev.trigger) {
-      Collider& o = *other;
-      collision.collider = other;
-      Rigidbody* ob = o.AttachedRigidbody();
-      collision.rigidbody = ob;
-      GameObject& og = ob ? ob->GetGameObject() : o.GetGameObject();
-      collision.gameObject = og;
-      collision.transform = &og.GetTransform();
-      collision.relativeVelocity = flip ? -ev.relativeVelocity : ev.relativeVelocity;
-      collision.contacts = ev.contacts;
-      if (flip)
-        for (ContactPoint& p : collision.contacts) p.normal = -p.normal;
-    }
-    for (const Ref<Component>& r : receivers) {
-      Component* c = r.Get();
-      if (!c) continue;
-      if (!InWorld(self) || !InWorld(other)) return;  // switched off or destroyed by an earlier callback
-      Collider& o = *other;
-      switch (ev.type) {
-        case EventType::Enter:
-          if (ev.trigger)
-            SafeCall("OnTriggerEnter", [&] { c->OnTriggerEnter(o); });
-          else
-            SafeCall("OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
-          break;
-        case EventType::Stay:
-          SafeCall("OnTriggerStay", [&] { c->OnTriggerStay(o); });
-          break;
-        case EventType::Exit:
-          if (ev.trigger)
-            SafeCall("OnTriggerExit", [&] { c->OnTriggerExit(o); });
-          else
-            SafeCall("OnCollisionExit", [&] { c->OnCollisionExit(collision); });
-          break;
-      }
-    }
-  }
-
-  void Dispatch(const std::vector<ContactEvent>& events) {
-    for (const ContactEvent& ev : events) {
-      if (!InWorld(ev.a) || !InWorld(ev.b)) continue;
-      Deliver(ev, ev.a, ev.b, false);
-      if (!InWorld(ev.a) || !InWorld(ev.b)) continue;
-      Deliver(ev, ev.b, ev.a, true);
-    }
-  }
-
-  void Step(float dt) {
-    if (colliders.empty() && bodies.empty()) return;
-    Sync();
-    ApplyForces(dt);
-    world.stepSimulation(dt, 0, dt);
-    WriteBack();
-    CollectTouches();
-    std::vector<ContactEvent> events = Diff();
-    if (!events.empty()) Dispatch(events);
-  }
-
-  void SyncOncePerFrame() {
-    Engine* e = Engine::TryCurrent();
-    const uint64_t frame = e ? e->GetTimeState().frameCount : 0;
-    if (frame == syncedFrame) return;
-    syncedFrame = frame;
-    Sync();
-  }
-
-  // --- queries --------------------------------------------------------------------------------
-
-  // Walks the broadphase trees itself: the leaves' bounds are tested by Bullet's tree code, then the
-  // exact shape decides. No virtual call per candidate and no stack allocated per ray.
-  struct RayQuery : btDbvt::ICollide {
-    Vector3 origin, dir;
-    float maxDistance;
-    uint32_t mask;
-    bool hitTriggers;
-    bool all = false;
-    // Closest hit
-    ColliderEntry* best = nullptr;
-    float bestT = 0;
-    Vector3 bestNormal{0.0f};
-    std::vector<RaycastHit>* hits = nullptr;
-
-    void Process(const btDbvtNode* leaf) override {
-      const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-      const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      auto* e = static_cast<ColliderEntry*>(obj->getUserPointer());
-      if (!e || !(mask & (1u << e->layer)) || (e->trigger && !hitTriggers)) return;
-      float t;
-      Vector3 n;
-      if (!RayShape(e->geom, origin, dir, maxDistance, t, n)) return;
-      if (all) {
-        hits->push_back({origin + dir * t, n, t, e->collider});
-      } else if (!best || t < bestT || (t == bestT && e->id < best->id)) {
-        best = e;
-        bestT = t;
-        bestNormal = n;
-      }
-    }
-  };
-  btAlignedObjectArray<const btDbvtNode*> rayStack;
-
-  bool PrepareRay(Vector3 origin, Vector3& direction, float& maxDistance, const char* where) {
-    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
-      Log::Errorf("{}: origin ({}, {}, {}) or direction ({}, {}, {}) is not finite", where, origin.x, origin.y,
-                  origin.z, direction.x, direction.y, direction.z);
-      return false;
-    }
-    const float len = glm::length(direction);
-    if (len < 1e-12f || maxDistance <= 0) return false;
-    direction /= len;
-    maxDistance = std::min(maxDistance, kMaxRayDistance);
-    return true;
-  }
-
-  RayQuery Query(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                 QueryTriggerInteraction q) const {
-    RayQuery query;
-    query.origin = origin;
-    query.dir = direction;
-    query.maxDistance = maxDistance;
-    query.mask = layerMask;
-    query.hitTriggers =
-        q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-    return query;
-  }
-
-  void Cast(RayQuery& q) {
-    SyncOncePerFrame();
-    // The tree's bounds test is strict; a little slack keeps surfaces exactly at the end of the ray,
-    // or grazed by it, as candidates. The exact shape test decides.
-    constexpr float kSlack = 1e-3f;
-    const btVector3 from = ToBt(q.origin);
-    const btVector3 to = ToBt(q.origin + q.dir * (q.maxDistance + kSlack));
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-      inverse[i] = q.dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / q.dir[i];
-      signs[i] = inverse[i] < 0.0;
-    }
-    const btVector3 slack(kSlack, kSlack, kSlack);
-    for (const btDbvt& tree : broadphase.m_sets)
-      tree.rayTestInternal(tree.m_root, from, to, inverse, signs, q.maxDistance + kSlack, -slack, slack, rayStack, q);
-  }
-};
+void PhysicsWorld::Impl::SyncOncePerFrame() {
+  Engine* e = Engine::TryCurrent();
+  const uint64_t frame = e ? e->GetTimeState().frameCount : 0;
+  if (frame == syncedFrame) return;
+  syncedFrame = frame;
+  Sync();
+}
 
 namespace {
 // The last engine asked for and its world: the facade is called per ray, a hundred times a frame.
@@ -782,35 +420,6 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
     return false;
   }
   return (impl_->masks[layer1] & (1u << layer2)) == 0;
-}
-
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                           QueryTriggerInteraction q) {
-  hit = RaycastHit{};
-  if (!impl_->PrepareRay(origin, direction, maxDistance, "Physics.Raycast")) return false;
-  Impl::RayQuery query = impl_->Query(origin, direction, maxDistance, layerMask, q);
-  impl_->Cast(query);
-  if (!query.best) return false;
-  hit.point = origin + direction * query.bestT;
-  hit.normal = query.bestNormal;
-  hit.distance = query.bestT;
-  hit.collider = query.best->collider;
-  return true;
-}
-
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
-                                                 uint32_t layerMask, QueryTriggerInteraction q) {
-  std::vector<RaycastHit> hits;
-  if (!impl_->PrepareRay(origin, direction, maxDistance, "Physics.RaycastAll")) return hits;
-  Impl::RayQuery query = impl_->Query(origin, direction, maxDistance, layerMask, q);
-  query.all = true;
-  query.hits = &hits;
-  impl_->Cast(query);
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-    if (a.distance != b.distance) return a.distance < b.distance;
-    return a.collider->GetInstanceID() < b.collider->GetInstanceID();
-  });
-  return hits;
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }

@@ -1,0 +1,174 @@
+// The inside of PhysicsWorld, shared by its three parts: bodies and sync (PhysicsWorld.cpp), contacts
+// (PhysicsContacts.cpp) and queries (PhysicsQueries.cpp). Internal to the physics module: the only
+// header besides the .cpp files that includes Bullet.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace hr {
+
+namespace physics_detail {
+
+struct BodyEntry;
+
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  uint64_t id = 0;
+  BodyEntry* body = nullptr;  // the body that moves it, or none (static)
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCompoundShape> compound;  // only when the centre is off the origin
+  std::unique_ptr<btRigidBody> object;
+  WorldShape geom;       // exact shape for queries, as of the last sync
+  uint64_t version = 0;  // transform version the simulation has seen
+  Vector3 scale{1.0f};   // lossy scale baked into the shape
+  int layer = 0;
+  bool trigger = false;
+  bool Primary() const;
+};
+
+struct BodyEntry {
+  Rigidbody* rb = nullptr;
+  uint64_t id = 0;
+  ColliderEntry* primary = nullptr;  // the collider whose object is the simulated body
+  std::unique_ptr<btSphereShape> placeholderShape;
+  std::unique_ptr<btRigidBody> placeholder;  // the body when no collider on its object is enabled
+  uint64_t version = 0;                      // transform version, placeholder only
+  Vector3 preStepVelocity{0.0f};
+  Vector3 prevPosition{0.0f}, curPosition{0.0f};
+  Quaternion prevRotation{1, 0, 0, 0}, curRotation{1, 0, 0, 0};
+  bool hasPose = false;
+  btRigidBody* Body() const { return primary ? primary->object.get() : placeholder.get(); }
+  bool Dynamic() const;
+};
+
+inline bool ColliderEntry::Primary() const { return body && body->primary == this; }
+inline bool BodyEntry::Dynamic() const { return !rb->IsKinematic(); }
+
+constexpr float kContactOffset = 0.01f;  // a manifold point closer than this counts as touching
+constexpr float kMaxRayDistance = 1e5f;
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
+
+struct PairKey {
+  uint64_t a = 0, b = 0;  // collider ids, a < b
+  bool trigger = false;
+  auto operator<=>(const PairKey&) const = default;
+};
+
+constexpr int kMaxTouchPoints = 4;  // a Bullet manifold holds at most four
+
+struct Touch {
+  PairKey key;
+  ColliderEntry* ea = nullptr;                       // id key.a
+  ColliderEntry* eb = nullptr;                       // id key.b
+  std::array<ContactPoint, kMaxTouchPoints> points;  // normals from b towards a
+  int count = 0;
+};
+
+struct LivePair {
+  PairKey key;
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+};
+
+enum class EventType { Enter, Stay, Exit };
+
+struct ContactEvent {
+  EventType type;
+  bool trigger;
+  Ref<Collider> a, b;
+  std::vector<ContactPoint> contacts;  // normals from b towards a
+  Vector3 relativeVelocity{0.0f};      // of b relative to a
+};
+
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliderMap;
+  std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodyMap;
+  std::vector<ColliderEntry*> colliders;  // by id: every walk goes in creation order
+  std::vector<BodyEntry*> bodies;         // by id
+  std::array<uint32_t, kLayerCount> masks;
+  Vector3 gravity{0.0f, -9.81f, 0.0f};
+  bool queriesHitTriggers = true;
+  std::vector<LivePair> pairs;  // touching after the last step, sorted by key
+  std::vector<Touch> touches;   // scratch
+  uint64_t syncedFrame = ~0ull;
+
+  Impl();
+  ~Impl();
+
+  // Bodies and sync
+  void MakeShape(ColliderEntry& e, const Transform& t);
+  void AddToWorld(btRigidBody& o, int layer);
+  void Destroy(ColliderEntry& e);
+  // Stores a dynamic body's velocities in its component before its Bullet body goes away.
+  static void CaptureVelocity(BodyEntry& b);
+  void SetupDynamic(btRigidBody& o, const Rigidbody& rb);
+  void Build(ColliderEntry& e);
+  void RebuildCollider(ColliderEntry& e);
+  void DestroyPlaceholder(BodyEntry& b);
+  void BuildPlaceholder(BodyEntry& b);
+  // The first enabled collider on the body's own object, in component order.
+  static ColliderEntry* ChoosePrimary(const BodyEntry& b);
+  void RebuildBody(BodyEntry& b);
+  static BodyEntry* FindBodyFor(const Collider& c);
+  template <class T>
+  static void InsertById(std::vector<T*>& list, T* item) {
+    auto it = std::lower_bound(list.begin(), list.end(), item, [](T* a, T* b) { return a->id < b->id; });
+    list.insert(it, item);
+  }
+  void Sync();
+  void ApplyForces(float dt);
+  void WriteBack();
+  void Step(float dt);
+  void SyncOncePerFrame();
+
+  // Contacts
+  // Drops the pairs of a collider leaving the world, waking what rested on it so it can fall.
+  void ForgetPairs(uint64_t id);
+  void CollectTouches();
+  std::vector<ContactEvent> Diff();
+  void Deliver(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>& other, bool flip);
+  void Dispatch(const std::vector<ContactEvent>& events);
+  static bool InWorld(const Ref<Collider>& c);
+  // Receiver lists, reused between deliveries (one a nesting level, should a callback ever step).
+  std::deque<std::vector<Ref<Component>>> receiverLists;  // deque: growing keeps references valid
+  int deliverDepth = 0;
+
+  // Queries
+  struct RayQuery;
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
+  bool PrepareRay(Vector3 origin, Vector3& direction, float& maxDistance, const char* where);
+  RayQuery Query(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
+                 QueryTriggerInteraction q) const;
+  void Cast(RayQuery& q);
+};
+
+}  // namespace hr
