@@ -55,6 +55,33 @@ float Collider::ValidPositive(const char* field, float v, float fallback) const 
   return fixed;
 }
 
+void Collider::SetMaterial(const PhysicsMaterialSettings& material) {
+  std::string problem;
+  material_ = IsAwake() ? material.Valid(&problem) : material;
+  if (!problem.empty()) Log::Errorf("{}: material: {}", DebugPath(), problem);
+}
+
+void Collider::SetSharedMaterial(Ref<PhysicsMaterial> material) {
+  sharedMaterial_ = std::move(material);
+  if (!IsAwake() || !sharedMaterial_) return;
+  std::string problem;
+  PhysicsMaterialSettings& shared = *sharedMaterial_;
+  shared = shared.Valid(&problem);
+  if (!problem.empty())
+    Log::Errorf("{}: physics material '{}': {}", DebugPath(), sharedMaterial_->AssetPath(), problem);
+}
+
+const PhysicsMaterialSettings& Collider::EffectiveMaterial() const {
+  if (const PhysicsMaterial* m = sharedMaterial_.Get()) return *m;
+  return material_;
+}
+
+void Collider::AwakeCommon() {
+  SetCenter(Center());
+  SetMaterial(material_);
+  SetSharedMaterial(sharedMaterial_);
+}
+
 void Collider::Changed() {
   if (!entry_) return;
   if (Engine* e = Engine::TryCurrent()) PhysicsWorld::Of(*e).Rebuild(*this);
@@ -95,7 +122,7 @@ void BoxCollider::SetSize(Vector3 size) {
 
 void BoxCollider::Awake() {
   size_ = ValidSize(size_);
-  SetCenter(Center());
+  AwakeCommon();
 }
 
 WorldShape BoxCollider::ComputeWorldShape() const {
@@ -117,7 +144,7 @@ void SphereCollider::SetRadius(float radius) {
 
 void SphereCollider::Awake() {
   radius_ = ValidPositive("radius", radius_, 0.5f);
-  SetCenter(Center());
+  AwakeCommon();
 }
 
 WorldShape SphereCollider::ComputeWorldShape() const {
@@ -159,7 +186,7 @@ void CapsuleCollider::Awake() {
     Log::Errorf("{}: direction {} must be 0 (x), 1 (y) or 2 (z); using 1", DebugPath(), direction_);
     direction_ = 1;
   }
-  SetCenter(Center());
+  AwakeCommon();
 }
 
 WorldShape CapsuleCollider::ComputeWorldShape() const {
@@ -188,6 +215,8 @@ HR_REFLECT(hr::Collider) {
   HR_BASE(hr::Component);
   HR_PROPERTY(isTrigger, IsTrigger, SetIsTrigger);
   HR_PROPERTY(center, Center, SetCenter);
+  HR_PROPERTY(material, Material, SetMaterial);
+  HR_PROPERTY(sharedMaterial, SharedMaterial, SetSharedMaterial);
 }
 
 HR_REFLECT(hr::BoxCollider) {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsMaterial.h"
 
 namespace hr {
 
@@ -25,6 +26,14 @@ class Collider : public Component {
   // Centre of the shape in the object's local space.
   Vector3 Center() const { return center_; }
   void SetCenter(Vector3 center);
+
+  // Friction and bounciness: the shared material asset when one is set, else the collider's own
+  // settings. Read at every contact, so a change takes effect at the next step.
+  const PhysicsMaterialSettings& Material() const { return material_; }
+  void SetMaterial(const PhysicsMaterialSettings& material);
+  const Ref<PhysicsMaterial>& SharedMaterial() const { return sharedMaterial_; }
+  void SetSharedMaterial(Ref<PhysicsMaterial> material);
+  const PhysicsMaterialSettings& EffectiveMaterial() const;
 
   // The enabled Rigidbody on this object or its nearest parent that moves this collider; null when
   // static or not in the world.
@@ -45,11 +54,15 @@ class Collider : public Component {
   void Changed();
   Vector3 ValidCenter(Vector3 c) const;
   float ValidPositive(const char* field, float v, float fallback) const;
+  // The checks every collider makes when it wakes (centre, material).
+  void AwakeCommon();
 
  private:
   friend class PhysicsWorld;
   Vector3 center_;
   bool isTrigger_;
+  PhysicsMaterialSettings material_;
+  Ref<PhysicsMaterial> sharedMaterial_;
   physics_detail::ColliderEntry* entry_ = nullptr;
 };
 

@@ -11,7 +11,35 @@ namespace {
 
 Vector3 VelocityOf(const ColliderEntry* e) { return e->body ? e->body->preStepVelocity : Vector3(0.0f); }
 
+const PhysicsMaterialSettings* MaterialOf(const btCollisionObject* o) {
+  if (o->getUserIndex() != kColliderEntryTag) return nullptr;
+  return &static_cast<const ColliderEntry*>(o->getUserPointer())->collider->EffectiveMaterial();
+}
+
+// Values are checked when set; the clamps keep a value changed behind the setters from reaching
+// the solver as a negative friction or an energy-gaining bounce.
+btScalar CombinedFriction(const btCollisionObject* o0, const btCollisionObject* o1) {
+  const PhysicsMaterialSettings* a = MaterialOf(o0);
+  const PhysicsMaterialSettings* b = MaterialOf(o1);
+  if (!a || !b) return std::clamp(o0->getFriction() * o1->getFriction(), btScalar(0), btScalar(10));
+  const float f = CombineMaterialValue(a->frictionCombine, b->frictionCombine, a->friction, b->friction);
+  return std::isfinite(f) ? std::max(f, 0.0f) : 0.0f;
+}
+
+btScalar CombinedRestitution(const btCollisionObject* o0, const btCollisionObject* o1) {
+  const PhysicsMaterialSettings* a = MaterialOf(o0);
+  const PhysicsMaterialSettings* b = MaterialOf(o1);
+  if (!a || !b) return o0->getRestitution() * o1->getRestitution();
+  const float r = CombineMaterialValue(a->bounceCombine, b->bounceCombine, a->bounciness, b->bounciness);
+  return std::isfinite(r) ? std::clamp(r, 0.0f, 1.0f) : 0.0f;
+}
+
 }  // namespace
+
+void physics_detail::InstallMaterialCombine() {
+  gCalculateCombinedFrictionCallback = &CombinedFriction;
+  gCalculateCombinedRestitutionCallback = &CombinedRestitution;
+}
 
 bool PhysicsWorld::Impl::InWorld(const Ref<Collider>& c) { return c && c->entry_; }
 

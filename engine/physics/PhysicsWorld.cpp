@@ -12,6 +12,11 @@ PhysicsWorld::Impl::Impl() {
   world.setGravity(ToBt(gravity));
   // Static colliders rarely move: their bounds are refreshed when they do, not every step.
   world.setForceUpdateAllAabbs(false);
+  // Every penetration is pushed out by the split impulse, never by added velocity: a bouncing ball
+  // leaves with the speed its bounciness gives, not with extra from how deep it sank in one step.
+  world.getSolverInfo().m_splitImpulse = true;
+  world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+  InstallMaterialCombine();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -95,10 +100,13 @@ void PhysicsWorld::Impl::Build(ColliderEntry& e) {
   btVector3 inertia(0, 0, 0);
   if (dynamic) shape->calculateLocalInertia(mass, inertia);
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-  info.m_friction = 0.6f;
-  info.m_restitution = 0.0f;
+  // What Bullet's own combining would see; contacts between colliders combine through the materials.
+  const PhysicsMaterialSettings& material = c.EffectiveMaterial();
+  info.m_friction = material.friction;
+  info.m_restitution = material.bounciness;
   e.object = std::make_unique<btRigidBody>(info);
   btRigidBody& o = *e.object;
+  o.setUserIndex(kColliderEntryTag);
   const btTransform pose = PoseOf(t);
   o.setWorldTransform(pose);
   o.setInterpolationWorldTransform(pose);

@@ -60,6 +60,14 @@ inline bool BodyEntry::Dynamic() const { return !rb->IsKinematic(); }
 constexpr float kContactOffset = 0.01f;  // a manifold point closer than this counts as touching
 constexpr float kMaxRayDistance = 1e5f;
 
+// Marks the Bullet objects whose user pointer is a ColliderEntry (other Bullet worlds in the
+// process, and placeholders, carry none).
+constexpr int kColliderEntryTag = 0x48524345;
+
+// Makes Bullet combine friction and restitution of a new contact point through the colliders'
+// materials. Process-wide (Bullet's hooks are); objects without an entry combine as Bullet does.
+void InstallMaterialCombine();
+
 inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
