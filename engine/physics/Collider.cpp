@@ -207,6 +207,19 @@ WorldShape CapsuleCollider::ComputeWorldShape() const {
   return w;
 }
 
+PlaneCollider::PlaneCollider(const PlaneColliderSettings& s) : Collider(s.center, s.isTrigger) {}
+
+void PlaneCollider::Awake() { AwakeCommon(); }
+
+WorldShape PlaneCollider::ComputeWorldShape() const {
+  const Transform& t = GetTransform();
+  WorldShape w;
+  w.kind = ShapeKind::Plane;
+  w.center = t.TransformPoint(Center());
+  w.normal = t.Rotation() * Vector3(0, 1, 0);
+  return w;
+}
+
 }  // namespace hr
 
 // Content registrations: the settings are properties, so a value read from a file goes through the
@@ -235,3 +248,5 @@ HR_REFLECT(hr::CapsuleCollider) {
   HR_PROPERTY(height, Height, SetHeight);
   HR_PROPERTY(direction, Direction, SetDirection);
 }
+
+HR_REFLECT(hr::PlaneCollider) { HR_BASE(hr::Collider); }

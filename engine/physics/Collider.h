@@ -132,4 +132,20 @@ class CapsuleCollider final : public Collider {
   int direction_;
 };
 
+// An infinite static plane through the object's origin (plus center), facing the object's up: the
+// ground of a court. Everything below it is solid. On a dynamic Rigidbody it does not move the body
+// (an infinite shape has no mass); it follows its object instead.
+struct PlaneColliderSettings {
+  Vector3 center{0.0f};
+  bool isTrigger = false;
+};
+
+class PlaneCollider final : public Collider {
+ public:
+  explicit PlaneCollider(const PlaneColliderSettings& s = {});
+  void Awake() override;
+  physics_detail::WorldShape ComputeWorldShape() const override;
+  const char* TypeName() const override { return "PlaneCollider"; }
+};
+
 }  // namespace hr

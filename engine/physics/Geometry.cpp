@@ -1,5 +1,7 @@
 #include "engine/physics/Geometry.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,6 +116,17 @@ bool RayShape(const WorldShape& s, Vector3 origin, Vector3 dir, float maxDistanc
     }
     case ShapeKind::Capsule:
       return RayCapsule(s, origin, dir, maxDistance, t, normal);
+    case ShapeKind::Plane: {
+      // A half-space: met from above only, like any solid met from outside.
+      const float height = glm::dot(origin - s.center, s.normal);
+      const float approach = -glm::dot(dir, s.normal);
+      if (height < 0 || approach <= 0) return false;
+      const float tt = height / approach;
+      if (tt > maxDistance) return false;
+      t = tt;
+      normal = s.normal;
+      return true;
+    }
   }
   return false;
 }
@@ -139,6 +152,10 @@ Vector3 ClosestPointOnShape(const WorldShape& s, Vector3 p) {
       if (len <= s.radius) return p;
       return q + d * (s.radius / len);
     }
+    case ShapeKind::Plane: {
+      const float height = glm::dot(p - s.center, s.normal);
+      return height <= 0 ? p : p - s.normal * height;
+    }
   }
   return p;
 }
@@ -160,6 +177,10 @@ void ShapeBounds(const WorldShape& s, Vector3& min, Vector3& max) {
     case ShapeKind::Capsule:
       min = glm::min(s.a, s.b) - Vector3(s.radius);
       max = glm::max(s.a, s.b) + Vector3(s.radius);
+      return;
+    case ShapeKind::Plane:
+      min = Vector3(-std::numeric_limits<float>::max());
+      max = Vector3(std::numeric_limits<float>::max());
       return;
   }
 }

@@ -6,16 +6,17 @@
 
 namespace hr::physics_detail {
 
-enum class ShapeKind { Box, Sphere, Capsule };
+enum class ShapeKind { Box, Sphere, Capsule, Plane };
 
 // A collider's shape placed in the world, scale already applied.
 struct WorldShape {
   ShapeKind kind = ShapeKind::Box;
-  Vector3 center{0.0f};             // box or sphere centre
-  Quaternion rotation{1, 0, 0, 0};  // box orientation
-  Vector3 halfExtents{0.5f};        // box
-  float radius = 0.5f;              // sphere, capsule
-  Vector3 a{0.0f}, b{0.0f};         // capsule segment ends
+  Vector3 center{0.0f};              // box or sphere centre
+  Quaternion rotation{1, 0, 0, 0};   // box orientation
+  Vector3 halfExtents{0.5f};         // box
+  float radius = 0.5f;               // sphere, capsule
+  Vector3 a{0.0f}, b{0.0f};          // capsule segment ends
+  Vector3 normal{0.0f, 1.0f, 0.0f};  // plane, through center: the solid lies below it
 };
 
 // First surface met by the ray origin + t * dir (dir unit length) with 0 <= t <= maxDistance.

@@ -53,6 +53,10 @@ void PhysicsWorld::Impl::MakeShape(ColliderEntry& e, const Transform& t) {
       e.shape = std::make_unique<btCapsuleShapeZ>(r, h);
     else
       e.shape = std::make_unique<btCapsuleShape>(r, h);
+  } else if (dynamic_cast<PlaneCollider*>(c)) {
+    // Infinite: the centre's offset along the normal is the plane's constant, not a compound child.
+    e.shape = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), c->Center().y * lossy.y);
+    return;
   } else {
     e.shape = std::make_unique<btSphereShape>(0.5f);
   }
@@ -164,7 +168,10 @@ void PhysicsWorld::Impl::BuildPlaceholder(BodyEntry& b) {
 
 ColliderEntry* PhysicsWorld::Impl::ChoosePrimary(const BodyEntry& b) {
   for (const auto& comp : b.rb->GetGameObject().Components())
-    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_ && c->entry_->body == &b) return c->entry_;
+    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_ && c->entry_->body == &b) {
+      if (b.Dynamic() && dynamic_cast<PlaneCollider*>(c)) continue;  // no mass: it cannot be the body
+      return c->entry_;
+    }
   return nullptr;
 }
 

@@ -31,6 +31,7 @@ const Case kCases[] = {
     {"BoxCollider", R"({"isTrigger": true, "center": [0, 0.5, 0], "size": [2, 0.2, 3]})"},
     {"SphereCollider", R"({"isTrigger": true, "center": [0.1, 0, 0], "radius": 0.12})"},
     {"CapsuleCollider", R"({"center": [0, 1, 0], "radius": 0.3, "height": 1.8, "direction": 2})"},
+    {"PlaneCollider", R"({"isTrigger": true, "center": [0, 0.5, 0]})"},
 };
 
 class PhysicsContentTest : public EngineTest {

@@ -108,6 +108,51 @@ TEST_F(RaycastTest, PointAndNormalOnEachShape) {
   EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);
 }
 
+// A plane is a half-space: met exactly from above at any angle, never from below or along it.
+TEST_F(RaycastTest, PlaneIsHitAtItsExactPointAndNormal) {
+  GameObject& ground = GameObject::Create("Ground");
+  ground.GetTransform().SetPosition({0, 1, 0});
+  ground.AddComponent<PlaneCollider>(PlaneColliderSettings{.center = {0, 0.25f, 0}});  // surface y 1.25
+  GameObject& wall = GameObject::Create("Wall");
+  wall.GetTransform().SetPositionAndRotation({0, 1, 40}, Quat::Euler(0, 0, 90));  // faces -x: solid where x > 0
+  wall.AddComponent<PlaneCollider>();
+  struct Case {
+    const char* name;
+    Vector3 origin, dir;
+    float maxDistance;
+    const char* collider;  // nullptr: no hit
+    Vector3 point, normal;
+  };
+  const Case cases[] = {
+      {"straight down", {3, 5, -2}, {0, -1, 0}, 100, "Ground", {3, 1.25f, -2}, {0, 1, 0}},
+      {"slanted", {3, 5, -2}, {1, -2, 0}, 100, "Ground", {4.875f, 1.25f, -2}, {0, 1, 0}},
+      {"onto the tilted one", {-5, 2, 40}, {1, 0, 0}, 100, "Wall", {0, 2, 40}, {-1, 0, 0}},
+      {"from the surface inwards", {3, 1.25f, 0}, {0, -1, 0}, 100, "Ground", {3, 1.25f, 0}, {0, 1, 0}},
+      {"just short", {3, 5, -2}, {0, -1, 0}, 3.74f, nullptr, {}, {}},
+      {"from below", {3, 0, -2}, {0, 1, 0}, 100, nullptr, {}, {}},
+      {"along it", {3, 2, -2}, {1, 0, 0}, 30, nullptr, {}, {}},
+      {"away from it", {3, 2, -2}, {0, 1, 0}, 100, nullptr, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    const bool got = Physics::Raycast(c.origin, c.dir, hit, c.maxDistance);
+    if (!c.collider) {
+      EXPECT_FALSE(got);
+      continue;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), c.collider);
+    EXPECT_NEAR(glm::distance(hit.point, c.point), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-6f);
+    EXPECT_NEAR(hit.distance, glm::distance(c.origin, c.point), 1e-5f);
+  }
+  // Closest points: onto the surface from above, the point itself below it.
+  auto& plane = *ground.GetComponent<PlaneCollider>();
+  EXPECT_NEAR(glm::distance(plane.ClosestPoint({7, 9, -3}), Vector3(7, 1.25f, -3)), 0.0f, 1e-5f);
+  EXPECT_EQ(plane.ClosestPoint({7, -9, -3}), Vector3(7, -9, -3));
+}
+
 // Segments of an aiming arc that start just in front of a face must stop at that face: Bullet's own
 // ray test treats such a start as touching and misses.
 TEST_F(RaycastTest, SegmentStartingJustInFrontOfAFaceStopsAtIt) {
