@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "engine/reflect/Reflect.h"
 #include "toolkit/camera/CameraManager.h"
 
 namespace CorvaneTools::CameraManager {
@@ -117,3 +118,25 @@ hr::Matrix4x4 Shake::ComputeMatrix() const {
 }
 
 }  // namespace CorvaneTools::CameraManager
+
+// A shake record as content files write it (the player camera's block shake). The seed and start
+// time are set when a copy is played.
+[[maybe_unused]] static const bool kShakeSmoothTypes =
+    hr::reflect::RegisterEnum<CorvaneTools::CameraManager::Shake::SmoothTypes>(
+        "Shake.SmoothTypes", {{"Constant", CorvaneTools::CameraManager::Shake::SmoothTypes::Constant},
+                              {"EaseIn", CorvaneTools::CameraManager::Shake::SmoothTypes::EaseIn},
+                              {"EaseOut", CorvaneTools::CameraManager::Shake::SmoothTypes::EaseOut},
+                              {"EaseInOut", CorvaneTools::CameraManager::Shake::SmoothTypes::EaseInOut}});
+[[maybe_unused]] static const bool kShakeNoiseTypes =
+    hr::reflect::RegisterEnum<CorvaneTools::CameraManager::Shake::NoiseTypes>(
+        "Shake.NoiseTypes", {{"Perlin", CorvaneTools::CameraManager::Shake::NoiseTypes::Perlin},
+                             {"Sin", CorvaneTools::CameraManager::Shake::NoiseTypes::Sin}});
+HR_REFLECT(CorvaneTools::CameraManager::Shake) {
+  HR_FIELD(smooth);
+  HR_FIELD(noise);
+  HR_FIELD(moveExtent);
+  HR_FIELD(rotateExtent);
+  HR_FIELD(speed);
+  HR_FIELD(loop);
+  HR_FIELD(duration);
+}

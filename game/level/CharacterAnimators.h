@@ -1,0 +1,25 @@
+// Bridges from the character's movement and shots to its animator.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+namespace hr {
+class Animator;
+}
+namespace Game::Movement {
+class CharacterController;
+}
+
+// Feeds the movement controller's normalised speed to the float parameter "moveSpeed".
+class MovementAnimator : public hr::Behaviour {
+ public:
+  void SetSpeed(float value);
+
+  void Awake() override;
+  void OnDestroy() override;
+  const char* TypeName() const override { return "MovementAnimator"; }
+
+ private:
+  hr::Ref<hr::Animator> anim;
+  hr::Ref<Game::Movement::CharacterController> controller;
+};

@@ -1,0 +1,132 @@
+// What belongs to the player in a level: the character (PlayerAvatar), the first touch that starts
+// play (FirstInput), the touch input that fires shots (Game::Input::ShootInput) and the camera rig
+// (PlayerCamera). The player follows the level's steps through global events.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "toolkit/core/Singleton.h"
+#include "toolkit/input/BaseTouchInput.h"
+
+namespace hr {
+class Camera;
+}
+namespace CorvaneTools::CameraManager {
+class ManagedCamera;
+class Shake;
+}  // namespace CorvaneTools::CameraManager
+
+class Shooter;
+namespace Game {
+class PathTraveler;
+}
+
+namespace Game::Input {
+
+// Shots come from touch-downs; the money-shot round also aims with held and up. The callbacks are
+// shared by every instance.
+class ShootInput : public CorvaneTools::TouchInput::BaseTouchInput {
+ public:
+  using FingerTouch = CorvaneTools::TouchInput::FingerTouch;
+
+  void OnDown(const FingerTouch& finger) override;
+  void OnHeld(const FingerTouch& finger) override;
+  void OnUp(const FingerTouch& finger) override;
+  void OnTap(const FingerTouch&) override {}
+  void OnSwipe(const CorvaneTools::TouchInput::SwipeInfo&) override {}
+
+  static inline hr::Event<> OnDownEvent;
+  static inline hr::Event<> OnUpEvent;
+  static inline hr::Event<> OnHeldEvent;
+  // Drops the subscribers (a fresh run; tests).
+  static void ResetStatics();
+
+  const char* TypeName() const override { return "ShootInput"; }
+};
+
+}  // namespace Game::Input
+
+// Turns the first touch of a level that is not over UI into the start of play.
+class FirstInput : public hr::Behaviour {
+ public:
+  bool IsFirstDone() const { return isFirstDone; }
+  static inline hr::Event<> OnFirstInput;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  const char* TypeName() const override { return "FirstInput"; }
+
+ private:
+  void OnTouchDown(const CorvaneTools::TouchInput::FingerTouch& finger);
+  bool isFirstDone = false;
+};
+
+class PlayerAvatar : public hr::Behaviour {
+ public:
+  Game::PathTraveler* Traveler() const { return traveler.Get(); }
+
+  hr::Ref<Game::PathTraveler> traveler;
+  const char* TypeName() const override { return "PlayerAvatar"; }
+};
+
+class PlayerCamera : public hr::Behaviour {
+ public:
+  using ManagedCamera = CorvaneTools::CameraManager::ManagedCamera;
+
+  void ChangeToDefautCamera();
+  // A negative duration uses the default transition.
+  void ChangeToMinigameCamera(float duration);
+  // Follows and looks at the ball (a ball component, or any component on the ball's object).
+  void ChangeToShootTravelCamera(hr::Component* ball);
+  // The camera on this object, or null.
+  hr::Camera* cam() const;
+
+  std::shared_ptr<CorvaneTools::CameraManager::Shake> blockShake;
+  hr::Ref<ManagedCamera> defautCam;
+  hr::Ref<ManagedCamera> minigameCam;
+  hr::Ref<ManagedCamera> shootTravelCam;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  const char* TypeName() const override { return "PlayerCamera"; }
+
+ private:
+  void PlayBlockShake();
+  ManagedCamera* Checked(const hr::Ref<ManagedCamera>& camera, const char* field) const;
+};
+
+class Player : public CorvaneTools::Core::Singleton<Player> {
+ public:
+  using Attr = CorvaneTools::Core::SingletonAttribute;
+  static constexpr Attr singletonAttribute{Attr::DontDestroyOnLoadMode::Disable, Attr::MultipleInstanceMode::Ignore,
+                                           Attr::AutoCreateMode::Disable, Attr::DestroyMode::GameObject};
+
+  enum class PlayerState : int32_t { None = 0, Ready = 1, Playing = 2, Ended = 3 };
+
+  PlayerState State() const { return state_; }
+  PlayerAvatar* Avatar() const { return avatar.Get(); }
+  Game::Input::ShootInput* ShootInput() const { return shootInput.Get(); }
+  PlayerCamera* Cam() const { return cam.Get(); }
+
+  void Ready();
+  void StartPlaying();
+  void StopPlaying();
+
+  hr::Ref<PlayerAvatar> avatar;
+  hr::Ref<FirstInput> firstInput;
+  hr::Ref<Game::Input::ShootInput> shootInput;
+  hr::Ref<PlayerCamera> cam;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  const char* TypeName() const override { return "Player"; }
+
+ private:
+  PlayerState state_ = PlayerState::None;
+};
+
+const char* ToString(Player::PlayerState state);
