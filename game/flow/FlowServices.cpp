@@ -19,8 +19,6 @@ Services Defaults() {
   s.findLoadingScreen = [] { return static_cast<hr::Behaviour*>(nullptr); };
   s.loadScenes = LoadScenesAdditive;
   s.unmaskOut = [] {};
-  s.initHaptics = [] {};
-  s.releaseHaptics = [] {};
   return s;
 }
 
@@ -40,8 +38,6 @@ Services& Current() {
   if (!s.findLoadingScreen) s.findLoadingScreen = d.findLoadingScreen;
   if (!s.loadScenes) s.loadScenes = d.loadScenes;
   if (!s.unmaskOut) s.unmaskOut = d.unmaskOut;
-  if (!s.initHaptics) s.initHaptics = d.initHaptics;
-  if (!s.releaseHaptics) s.releaseHaptics = d.releaseHaptics;
   return s;
 }
 

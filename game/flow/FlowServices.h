@@ -1,7 +1,7 @@
 // What the start flow needs from screens and scene loading that arrive with other modules: the splash
-// screen, the scene loading screen, the screen-wide reveal transition, the multi-scene loader and
-// haptics. Each is a replaceable function; the defaults find no splash or loading screen, reveal
-// nothing and load scenes with the engine's plain additive loads.
+// screen, the scene loading screen, the screen-wide reveal transition and the multi-scene loader.
+// Each is a replaceable function; the defaults find no splash or loading screen, reveal nothing and
+// load scenes with the engine's plain additive loads.
 #pragma once
 
 #include <functional>
@@ -29,8 +29,6 @@ struct Services {
   std::function<void(SceneLoadRequest)> loadScenes;
   // The reveal transition (UnMaskTransition.Out with no end action, forced).
   std::function<void()> unmaskOut;
-  std::function<void()> initHaptics;
-  std::function<void()> releaseHaptics;
 };
 
 // The services in use; missing entries fall back to the defaults.

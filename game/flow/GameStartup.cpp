@@ -16,8 +16,10 @@
 #include "game/core/GameSettings.h"
 #include "game/flow/MainContext.h"
 #include "game/screens/UserTracker.h"
+#include "toolkit/core/BuildHelpers.h"
 #include "toolkit/core/Instantiator.h"
 #include "toolkit/core/SingletonRegistry.h"
+#include "toolkit/core/StateMachineUpdater.h"
 #include "toolkit/timing/TimeMachine.h"
 
 namespace GameStartup {
@@ -26,7 +28,11 @@ void Register(hr::Engine& engine) {
   using namespace CorvaneTools::Core;
   // Singleton assets, with their file names.
   SingletonRegistry::RegisterScriptableObject<GameSettings>();
-  // Auto-initialised singleton components join this list as their modules arrive.
+  SingletonRegistry::RegisterScriptableObject<BuildHelpers::BuildSetting>();
+  SingletonRegistry::RegisterScriptableObject<BuildHelpers::ScriptingSymbolManaged>();
+  // Auto-initialised singleton components. The session clock of the analytics, the app version and
+  // the device metrics join this list with their modules.
+  SingletonRegistry::RegisterAutoInitialize<DesignPatterns::Helpers::StateMachineUpdater>();
 
   // Copies made by the toolkit (pools) are full copies of their templates.
   CorvaneTools::Core::SetCloneFunction(

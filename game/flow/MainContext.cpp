@@ -3,6 +3,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
 #include "engine/reflect/Reflect.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
@@ -20,8 +21,8 @@ HR_REFLECT(MainContext) {
 }
 
 void MainContext::Awake() { StartCoroutine(Initialise()); }
-void MainContext::OnEnable() { FlowServices::Current().initHaptics(); }
-void MainContext::OnDisable() { FlowServices::Current().releaseHaptics(); }
+void MainContext::OnEnable() { hr::Haptics::Initialize(); }
+void MainContext::OnDisable() { hr::Haptics::Release(); }
 void MainContext::OnDestroy() { UnloadAll(); }
 
 hr::Routine MainContext::Initialise() {

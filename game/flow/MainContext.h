@@ -13,7 +13,7 @@
 class MainContext : public hr::Behaviour {
  public:
   struct AddOn {
-    bool enabled = true;
+    bool enabled = false;        // a new entry is not loaded until it is switched on
     hr::Ref<hr::Prefab> prefab;  // the template instantiated for the entry
   };
 

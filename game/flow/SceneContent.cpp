@@ -92,7 +92,7 @@ void BuildLevelScene(hr::Scene&) {
 
 void InstallFlowServices() {
   FlowServices::Services& s = FlowServices::Current();
-  s.findSplashScreen = []() -> hr::Behaviour* { return hr::FindObjectOfType<Menus::SplashScreen>(true); };
+  s.findSplashScreen = []() -> hr::Behaviour* { return Menus::SplashScreen::Find(); };
   s.showSplashScreenAndDo = [](hr::Behaviour& splash, std::function<void()> atEnd) {
     if (auto* screen = dynamic_cast<Menus::SplashScreen*>(&splash))
       screen->ShowSplashScreenAndDo(std::move(atEnd));

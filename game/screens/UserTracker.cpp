@@ -7,23 +7,23 @@
 HR_REFLECT(UserTracker) { HR_BASE(hr::Behaviour); }
 
 namespace {
-double SecondsSince(const hr::DateTime& d) {
-  return static_cast<double>(hr::DateTime::Now().ToUnixSeconds() - d.ToUnixSeconds());
-}
+double SecondsSince(double unixTime) { return hr::UnixTimeNow() - unixTime; }
 }  // namespace
 
 void UserTracker::Awake() {
   Singleton::Awake();
   SessionStartDate = lastActiveDate = lastInactiveDate = hr::DateTime::Now();
+  sessionStartTime_ = lastActiveTime_ = lastInactiveTime_ = hr::UnixTimeNow();
 }
 
-double UserTracker::SessionDuration() const { return SecondsSince(SessionStartDate); }
-double UserTracker::ActivityDuration() const { return isUserActive_ ? SecondsSince(lastActiveDate) : 0; }
-double UserTracker::InactivityDuration() const { return isUserActive_ ? 0 : SecondsSince(lastInactiveDate); }
+double UserTracker::SessionDuration() const { return SecondsSince(sessionStartTime_); }
+double UserTracker::ActivityDuration() const { return isUserActive_ ? SecondsSince(lastActiveTime_) : 0; }
+double UserTracker::InactivityDuration() const { return isUserActive_ ? 0 : SecondsSince(lastInactiveTime_); }
 
 void UserTracker::SetActive(bool active) {
   isUserActive_ = active;
   (active ? lastActiveDate : lastInactiveDate) = hr::DateTime::Now();
+  (active ? lastActiveTime_ : lastInactiveTime_) = hr::UnixTimeNow();
   OnUserActivityChange.Invoke(active);
 }
 

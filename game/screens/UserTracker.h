@@ -17,6 +17,7 @@ class UserTracker : public CorvaneTools::Core::Singleton<UserTracker> {
   hr::Event<bool> OnUserActivityChange;
   hr::DateTime SessionStartDate;
 
+  // Seconds, with their fraction.
   double SessionDuration() const;
   double ActivityDuration() const;
   double InactivityDuration() const;
@@ -36,4 +37,8 @@ class UserTracker : public CorvaneTools::Core::Singleton<UserTracker> {
   bool isUserActive_ = false;
   hr::DateTime lastActiveDate;
   hr::DateTime lastInactiveDate;
+  // The same moments in Unix seconds with their fraction: the durations are finer than the dates.
+  double sessionStartTime_ = 0;
+  double lastActiveTime_ = 0;
+  double lastInactiveTime_ = 0;
 };

@@ -44,9 +44,15 @@ std::optional<FingerTouch> TouchManager::Finger(int slot) const {
 }
 
 void TouchManager::SetRectZone(hr::Rect z) {
-  const float w = static_cast<float>(hr::Screen::Width());
-  const float h = static_cast<float>(hr::Screen::Height());
+  rectZone_ = z;
+  zoneScreen_ = {hr::Screen::Width(), hr::Screen::Height()};
+  const float w = static_cast<float>(zoneScreen_.first);
+  const float h = static_cast<float>(zoneScreen_.second);
   inputRect_ = hr::Rect{z.x * w, z.y * h, z.width * w, z.height * h};
+}
+
+void TouchManager::RefitZoneToScreen() {
+  if (zoneScreen_ != std::pair{hr::Screen::Width(), hr::Screen::Height()}) SetRectZone(rectZone_);
 }
 
 bool TouchManager::IsTouchInRectZone(hr::Vector2 pos) const {
@@ -71,6 +77,8 @@ void TouchManager::DeactivateMoveTypes() { settings_->useMoveType = false; }
 bool TouchManager::IsPointerOverGameObject() { return PointerOverUI(-1) || PointerOverUI(0); }
 
 void TouchManager::UpdateTouch() {
+  // The zone is a fraction of the screen: after a resize (a window, a rotation) it follows.
+  RefitZoneToScreen();
   const float dt = hr::Time::DeltaTime();
   const int count = hr::Input::TouchCount();
   if (state_ != TouchState::DOUBLE) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -32,7 +33,8 @@ class TouchManager {
   // The per-frame step; reads the engine's touches and the scaled frame time.
   void UpdateTouch();
 
-  // The zone in pixels from fractions of the screen size at the time of the call.
+  // The zone in pixels from fractions of the screen size at the time of the call; UpdateTouch computes
+  // it again from the same fractions when the screen size has changed since.
   void SetRectZone(hr::Rect rectZone);
   bool IsTouchInRectZone(hr::Vector2 pos) const;
   // Clamped to [0, 1]; move-type limits become (1 - s) screens per second on each axis.
@@ -81,9 +83,12 @@ class TouchManager {
   void OnHeld(const FingerTouch& finger, float dt);
   void OnUp(const FingerTouch& finger);
   TouchMoveType DetectMoveType(hr::Vector2 d, float dt) const;
+  void RefitZoneToScreen();
 
   std::shared_ptr<TouchManagerSettings> settings_;
   hr::Rect inputRect_{};
+  hr::Rect rectZone_{};                   // the zone in fractions of the screen
+  std::pair<int, int> zoneScreen_{0, 0};  // the screen size inputRect_ was computed for
   TouchState state_ = TouchState::NONE;
   bool oneMoveTypePerTouch_ = false;
   TouchMoveType lastMoveType_ = TouchMoveType::None;

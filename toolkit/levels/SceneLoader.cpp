@@ -1,6 +1,9 @@
 #include "toolkit/levels/SceneLoader.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -22,6 +25,12 @@ const char* ToString(EScene scene) {
 
 namespace {
 hr::SceneManager& Scenes() { return hr::Engine::Current().Scenes(); }
+
+// "Level", or "index 7" for a value outside the enumeration.
+std::string Describe(EScene scene) {
+  const int index = static_cast<int>(scene);
+  return index >= 0 && index <= static_cast<int>(EScene::Level) ? ToString(scene) : fmt::format("index {}", index);
+}
 }  // namespace
 
 hr::Event<EScene>& SceneLoader::OnSceneLoad() {
@@ -74,6 +83,15 @@ hr::Routine SceneLoader::Run(std::shared_ptr<SceneLoader> self, EScene scene, hr
 
   auto op = Scenes().LoadSceneAsync(index, mode);
   op->allowSceneActivation = false;
+  // A load that failed (an index outside the build list, content that would not build) is no
+  // loaded scene: nobody is told it is in, and the end action, which expects it, does not run.
+  auto reportFailure = [&] {
+    hr::Log::Errorf("SceneLoader: scene {} failed to load; its end action does not run", Describe(scene));
+  };
+  if (op->Failed()) {
+    reportFailure();
+    co_return;
+  }
   hr::Ref<Menus::SceneLoadingScreen> screen = self->loadingScreen;
   if (Menus::SceneLoadingScreen* s = screen.Get()) {
     if (Menus::ImageFader* f = s->transitionFader.Get()) f->SetFadeTo(0);
@@ -96,6 +114,10 @@ hr::Routine SceneLoader::Run(std::shared_ptr<SceneLoader> self, EScene scene, hr
     co_await hr::NextFrame;
   }
 
+  if (op->Failed()) {
+    reportFailure();
+    co_return;
+  }
   if (makeActive)
     if (hr::Scene* loaded = op->GetScene().Get()) Scenes().SetActiveScene(*loaded);
   if (screen && self->hideLoadingScreenAtEnd) {

@@ -7,6 +7,33 @@
 
 namespace CorvaneTools::Menus {
 
+namespace {
+// The block a show or hide took, given back once: by the transition's end step, or when the run is
+// stopped before its end (a newer transition for the menu, SetToFrom, SetToTo), whose end step then
+// never runs. The run's routine owns the end step and so this hold; stopping it lets both go.
+class BlockHold {
+ public:
+  explicit BlockHold(MenuManager* manager) : manager_(manager) {
+    if (manager) manager->Block();
+  }
+  BlockHold(const BlockHold&) = delete;
+  BlockHold& operator=(const BlockHold&) = delete;
+  ~BlockHold() { Release(); }
+  void Release() {
+    MenuManager* manager = manager_.Get();
+    manager_ = nullptr;
+    if (manager) manager->Unblock(false);
+  }
+
+ private:
+  hr::Ref<MenuManager> manager_;
+};
+
+std::shared_ptr<BlockHold> TakeBlock(bool autoBlock, MenuManager* manager) {
+  return autoBlock && manager ? std::make_shared<BlockHold>(manager) : nullptr;
+}
+}  // namespace
+
 const std::string& Menu::ID() const { return GetGameObject().Name(); }
 
 void Menu::SetInvisibleMode(bool value) {
@@ -63,12 +90,11 @@ void Menu::Show(Callback callback, bool closeShownMenus, TransitionRef transitio
   OnShowStart();
   OnShowStartEvent.Invoke();
   SetActive(true);
-  if (autoBlock && manager) manager->Block();
+  auto hold = TakeBlock(autoBlock, manager);
   hr::Ref<Menu> self(this);
-  t->Play(*this, [self, callback = std::move(callback), autoBlock] {
+  t->Play(*this, [self, callback = std::move(callback), hold] {
     // The blocker is lowered even when the menu went away meanwhile, or it would stay up for good.
-    if (autoBlock)
-      if (MenuManager* m = MenuManager::Instance()) m->Unblock(false);
+    if (hold) hold->Release();
     Menu* menu = self.Get();
     if (!menu) return;
     menu->state = States::Shown;
@@ -95,9 +121,9 @@ void Menu::Hide(Callback callback, TransitionRef transition, bool autoBlock) {
   state = States::Hide;
   OnHideStart();
   OnHideStartEvent.Invoke();
-  if (autoBlock && manager) manager->Block();
+  auto hold = TakeBlock(autoBlock, manager);
   hr::Ref<Menu> self(this);
-  t->Play(*this, [self, t, callback = std::move(callback), autoBlock] {
+  t->Play(*this, [self, t, callback = std::move(callback), hold] {
     Menu* menu = self.Get();
     if (menu) {
       menu->state = States::Hidden;
@@ -105,8 +131,7 @@ void Menu::Hide(Callback callback, TransitionRef transition, bool autoBlock) {
       // Back to the transition's starting pose for the next showing.
       t->SetToFrom(*menu);
     }
-    if (autoBlock)
-      if (MenuManager* m = MenuManager::Instance()) m->Unblock(false);
+    if (hold) hold->Release();
     if (!menu) return;
     if (callback) callback();
     menu->OnHideEnd();

@@ -77,8 +77,10 @@ Menu* MenuManager::GetMenu(std::string_view name) const {
 void MenuManager::AddMenu(Menu& menu) {
   const std::string& id = menu.ID();
   if (auto it = menusInDictionnary.find(id); it != menusInDictionnary.end() && it->second) {
-    hr::Log::Errorf("MenuManager: a menu with the ID '{}' is already registered; '{}' is left out", id,
+    hr::Log::Errorf("MenuManager: a menu with the ID '{}' is already registered; '{}' is left out and deactivated", id,
                     menu.DebugPath());
+    // Unregistered, nothing would ever hide it: it must not stay on screen.
+    menu.GetGameObject().SetActive(false);
     return;
   }
   menusInDictionnary[id] = hr::Ref<Menu>(&menu);

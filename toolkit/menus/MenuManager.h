@@ -96,7 +96,7 @@ class MenuManager : public Core::Singleton<MenuManager> {
     return nullptr;
   }
   // Registers a menu, puts its rectangle at its anchors and initializes it. A second menu with an ID
-  // already registered is refused with a logged error (the others still register).
+  // already registered is refused with a logged error and deactivated (the others still register).
   void AddMenu(Menu& menu);
   void RemoveMenu(Menu& menu);
 

@@ -1,11 +1,19 @@
 #include "toolkit/menus/SafeArea.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/Screen.h"
 #include "engine/reflect/Reflect.h"
 
 namespace CorvaneTools::Menus::Utils {
+
+namespace {
+// Beyond rounding: the layout recomputes offsets from its stored values.
+bool Moved(hr::Vector2 now, hr::Vector2 before) {
+  return std::abs(now.x - before.x) > 1e-3f || std::abs(now.y - before.y) > 1e-3f;
+}
+}  // namespace
 
 hr::Event<>& SafeArea::OnSafeAreaChanged() {
   static hr::Event<> event;
@@ -55,6 +63,14 @@ void SafeArea::UpdateRect() {
   rect->SetOffsetMin({r.x, r.y});
   rect->SetOffsetMax(hr::Vector2(r.x + r.width, r.y + r.height) - p);
   lastParentSize_ = p;
+  RememberOwnRect(*rect);
+}
+
+void SafeArea::RememberOwnRect(const RectTransform& rect) {
+  lastAnchorMin_ = rect.AnchorMin();
+  lastAnchorMax_ = rect.AnchorMax();
+  lastOffsetMin_ = rect.OffsetMin();
+  lastOffsetMax_ = rect.OffsetMax();
 }
 
 bool SafeArea::DimensionsChanged() {
@@ -64,6 +80,10 @@ bool SafeArea::DimensionsChanged() {
   lastScreen_ = screen;
   lastScreenSafe_ = safe;
   if (RectTransform* parent = rectTransformParent.Get()) changed |= parent->GetRect().size() != lastParentSize_;
+  // Its own rectangle reshaped elsewhere (a layout, an animation, code): fit it again.
+  if (RectTransform* rect = rectTransform.Get())
+    changed |= Moved(rect->AnchorMin(), lastAnchorMin_) || Moved(rect->AnchorMax(), lastAnchorMax_) ||
+               Moved(rect->OffsetMin(), lastOffsetMin_) || Moved(rect->OffsetMax(), lastOffsetMax_);
   return changed;
 }
 

@@ -1,6 +1,7 @@
 // Keeps a menu rectangle inside the device's safe area and, while a banner advertisement is shown,
 // above the banner (the banner sits at the bottom). A marked component updates in the late update of
-// its frame and then raises OnSafeAreaChanged. Its anchors should stretch over the whole parent.
+// its frame and then raises OnSafeAreaChanged. It marks itself when the screen, its parent or its own
+// rectangle changes. Its anchors should stretch over the whole parent.
 #pragma once
 
 #include <vector>
@@ -41,6 +42,7 @@ class SafeArea : public hr::Behaviour {
 
  private:
   bool DimensionsChanged();
+  void RememberOwnRect(const RectTransform& rect);
 
   static inline std::vector<SafeArea*> safeAreas;
   static inline float adsHeight = 0;
@@ -48,6 +50,8 @@ class SafeArea : public hr::Behaviour {
   hr::Vector2 lastParentSize_{-1, -1};
   hr::Rect lastScreenSafe_{};
   hr::Vector2 lastScreen_{0, 0};
+  // The rectangle the last update left, to see it changed by someone else.
+  hr::Vector2 lastAnchorMin_{0, 0}, lastAnchorMax_{0, 0}, lastOffsetMin_{0, 0}, lastOffsetMax_{0, 0};
 };
 
 }  // namespace CorvaneTools::Menus::Utils

@@ -1,5 +1,7 @@
 #include "toolkit/menus/SceneLoadingScreen.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 
@@ -67,8 +69,18 @@ void SplashScreen::EnableSplashScreen(bool value) {
 }
 
 hr::Coroutine SplashScreen::ShowSplashScreenAndDo(std::function<void()> atEnd) {
-  return StartCoroutine(ShowSplashScreenAndDoCoroutine(std::move(atEnd)));
+  // The routine owns atEnd; keep a copy for when it cannot start, or the game would never go on.
+  std::function<void()> fallback = atEnd;
+  hr::Coroutine started = StartCoroutine(ShowSplashScreenAndDoCoroutine(std::move(atEnd)));
+  if (!started) {
+    hr::Log::Warningf("SplashScreen '{}': the splash cannot be shown (its object is inactive); going on at once",
+                      DebugPath());
+    if (fallback) fallback();
+  }
+  return started;
 }
+
+SplashScreen* SplashScreen::Find() { return hr::FindObjectOfType<SplashScreen>(false); }
 
 hr::Routine SplashScreen::ShowSplashScreenAndDoCoroutine(std::function<void()> atEnd) {
   EnableSplashScreen(true);

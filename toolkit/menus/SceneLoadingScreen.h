@@ -55,8 +55,12 @@ class SplashScreen : public hr::Behaviour {
   hr::Ref<hr::GameObject> splash;
   float splashDuration = 1.5f;
 
+  // The splash screen of the loaded scenes, active objects only: an inactive one cannot show itself.
+  static SplashScreen* Find();
+
   void EnableSplashScreen(bool value);
-  // Starts the routine below on this component.
+  // Starts the routine below on this component. When it cannot start (the object is inactive), warns
+  // and runs atEnd at once.
   hr::Coroutine ShowSplashScreenAndDo(std::function<void()> atEnd);
   // Shows the splash, waits splashDuration seconds of scaled time, hides it, then runs atEnd.
   hr::Routine ShowSplashScreenAndDoCoroutine(std::function<void()> atEnd);

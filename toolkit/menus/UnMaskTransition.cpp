@@ -14,12 +14,21 @@ void UnMaskTransition::Awake() {
 }
 
 bool UnMaskTransition::Refused(bool force, const char* warning) const {
-  if (force || (CurrentState != State::TransitionIn && CurrentState != State::TransitionOut)) return false;
+  // An InThenOut whose action has not run yet counts as running: taking over would lose the action.
+  const bool running = CurrentState == State::TransitionIn || CurrentState == State::TransitionOut || inThenOutPending_;
+  if (force || !running) return false;
   hr::Log::Warning(warning);
   return true;
 }
 
 void UnMaskTransition::SetActive(bool value) {
+  if (inThenOutPending_) {
+    inThenOutPending_ = false;
+    hr::Log::Warningf(
+        "UnMaskTransition '{}': a forced transition cancels the pending InThenOut; its action will "
+        "not run",
+        DebugPath());
+  }
   StopAllCoroutines();
   transition.Kill(false);
   transition = {};
@@ -46,12 +55,22 @@ void UnMaskTransition::Out(Callback atEnd, bool force) {
 void UnMaskTransition::InThenOut(Callback action, float delay, bool force) {
   if (Refused(force, "Cant process inout transition another transition is occuring, force it or wait")) return;
   SetActive(true);
-  StartCoroutine(InThenOutRoutine(std::move(action), delay));
+  inThenOutPending_ = true;
+  StartCoroutine(InThenOutRoutine(std::move(action), delay, ++inThenOutRun_));
 }
 
-hr::Routine UnMaskTransition::InThenOutRoutine(Callback action, float delay) {
+hr::Routine UnMaskTransition::InThenOutRoutine(Callback action, float delay, uint64_t run) {
+  // However the routine ends (stopped with its host too), this run no longer holds the others back.
+  struct ClearPending {
+    hr::Ref<UnMaskTransition> self;
+    uint64_t run;
+    ~ClearPending() {
+      if (UnMaskTransition* t = self.Get(); t && t->inThenOutRun_ == run) t->inThenOutPending_ = false;
+    }
+  } clear{hr::Ref<UnMaskTransition>(this), run};
   StartSequence(true);
   co_await hr::WaitForSeconds{delay};
+  inThenOutPending_ = false;
   if (action) action();
   // Kills the closing sequence if it is still running: its callbacks wait for a later closing.
   StartSequence(false);
@@ -73,6 +92,9 @@ void UnMaskTransition::StartSequence(bool closing) {
   s.Join(hr::Tweens::LocalRotate(*target, {0, 0, closing ? rotationAngleLimits.x : rotationAngleLimits.y}, duration,
                                  hr::RotateMode::Fast)
              .SetEase(easing));
+  // Real time: a screen transition must end whatever the game's time scale (a paused game still
+  // reloads behind the wipe).
+  s.SetUpdate(true);
   s.SetTarget(*this);
   s.OnComplete([self = hr::Ref<UnMaskTransition>(this), closing] {
     if (UnMaskTransition* t = self.Get()) t->Completed(closing);

@@ -1,12 +1,14 @@
 // The full-screen wipe between game states: a cover with a see-through shape whose uniform scale and
 // angle are tweened, so the screen closes ("in": the shape shrinks and turns to scaleLimits.x /
 // rotationAngleLimits.x) and opens again ("out": it grows and turns to the .y values). The tweens run
-// on scaled game time; rotations take the shortest way.
+// on unscaled real time, so a time scale of 0 does not hold the screen closed; InThenOut's delay is
+// scaled game time. Rotations take the shortest way.
 //
 // A callback waiting for the end of a closing or opening is kept when its sequence is killed (by a
 // forced call or by InThenOut) and runs, with the newer ones, when a sequence of that kind next
 // completes. A refused call (not forced, another transition running) logs a warning and drops its
-// callback.
+// callback. An InThenOut counts as running until its action has run, so a call that is not forced
+// cannot silently lose that action; a forced one cancels it with a warning.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +60,10 @@ class UnMaskTransition : public Core::Singleton<UnMaskTransition> {
   void SetActive(bool value);
   void StartSequence(bool closing);
   void Completed(bool closing);
-  hr::Routine InThenOutRoutine(Callback action, float delay);
+  hr::Routine InThenOutRoutine(Callback action, float delay, uint64_t run);
+
+  bool inThenOutPending_ = false;  // an InThenOut waits to run its action
+  uint64_t inThenOutRun_ = 0;      // which InThenOut the flag belongs to
 };
 
 }  // namespace CorvaneTools::Menus

@@ -1,5 +1,7 @@
 #include "toolkit/timing/Scheduler.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Random.h"
@@ -15,7 +17,8 @@ TaskSchedule& TaskSchedule::AddTask(std::shared_ptr<Task> task) {
 }
 
 TaskSchedule& TaskSchedule::RemoveTask(const std::shared_ptr<Task>& task) {
-  std::erase(tasks, task);
+  // One copy only: a task added twice is meant to run twice, and removing it once leaves the other.
+  if (auto it = std::find(tasks.begin(), tasks.end(), task); it != tasks.end()) tasks.erase(it);
   return *this;
 }
 

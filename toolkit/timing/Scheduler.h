@@ -36,7 +36,7 @@ class TaskSchedule {
 
   // Appends and raises OnScheduleChange (which recompiles ScheduledTasks).
   TaskSchedule& AddTask(std::shared_ptr<Task> task);
-  // Removes from `tasks` only; ScheduledTasks keeps it until the next change.
+  // Removes the first copy from `tasks` only; ScheduledTasks keeps it until the next change.
   TaskSchedule& RemoveTask(const std::shared_ptr<Task>& task);
   void AtStart() { IsRunning = true; }
   // Stops and clears all three callbacks without raising them.

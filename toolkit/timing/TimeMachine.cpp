@@ -1,5 +1,6 @@
 #include "toolkit/timing/TimeMachine.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -7,7 +8,8 @@
 namespace TimeMachine {
 
 void TimeMachine::Install() {
-  if (instance_) hr::Log::Error("Shoudnt exists at this stage");
+  // One placed in a scene counts too (it never installed itself, so instance_ does not know it).
+  if (instance_ || hr::FindObjectOfType<TimeMachine>(true)) hr::Log::Error("Shoudnt exists at this stage");
   hr::GameObject& go = hr::GameObject::Create("[TimeMachine]");
   TimeMachine& tm = go.AddComponent<TimeMachine>();
   hr::DontDestroyOnLoad(go);

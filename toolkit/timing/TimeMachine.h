@@ -13,7 +13,7 @@ namespace TimeMachine {
 class TimeMachine : public hr::Behaviour {
  public:
   // Creates "[TimeMachine]" (kept across scene loads) and resets the clock. Logs an error when one
-  // already exists, and installs anyway.
+  // already exists (installed, or placed in a loaded scene), and installs anyway.
   static void Install();
   // Installs once, right after the engine's first scene load completes.
   static void InstallAfterFirstSceneLoad(hr::Engine& engine);

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <optional>
 
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DateTime.h"
@@ -72,6 +73,49 @@ TEST(DateTimeTest, UnixRoundTripAndFixedCultureText) {
   }
   EXPECT_FALSE(DateTime::Parse("2026-13-01 00:00:00"));
   EXPECT_FALSE(DateTime::Parse("yesterday"));
+}
+
+TEST(DateTimeTest, ParsesTheCommonFormsLenientlyAndRefusesImpossibleDates) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> read;  // ToString of the result; none when refused
+  } cases[] = {
+      {"2024-02-29 10:00:00", "2024-02-29 10:00:00"},
+      {"2024-02-29T10:00:00", "2024-02-29 10:00:00"},
+      {"2024-02-29t10:00", "2024-02-29 10:00:00"},
+      {"2024-02-29", "2024-02-29 00:00:00"},
+      {"2024/2/9 7:05:09", "2024-02-09 07:05:09"},
+      {"2024.02.09", "2024-02-09 00:00:00"},
+      {"02/09/2024 23:59:59", "2024-02-09 23:59:59"},  // the fixed culture's month/day/year
+      {"  2024-02-09   08:30:00.1234567 ", "2024-02-09 08:30:00"},
+      {"2024-02-09T08:30:00Z", "2024-02-09 08:30:00"},
+      {"2024-02-09T08:30:00+02:00", "2024-02-09 06:30:00"},
+      {"2024-02-09T23:30:00-0130", "2024-02-10 01:00:00"},
+      {"2024-02-31 10:00:00", std::nullopt},
+      {"2023-02-29", std::nullopt},
+      {"2100-02-29", std::nullopt},
+      {"2024-04-31", std::nullopt},
+      {"2024-13-01", std::nullopt},
+      {"2024-00-10", std::nullopt},
+      {"2024-01-01 24:00:00", std::nullopt},
+      {"2024-01-01 10:60", std::nullopt},
+      {"2024-01-01 10:00:60", std::nullopt},
+      {"2024-01-01T", std::nullopt},
+      {"2024-01-01 10:00 trailing", std::nullopt},
+      {"2024-01-01T10:00+25:00", std::nullopt},
+      {"20240-01-01", std::nullopt},
+      {"2024-1-1-1", std::nullopt},
+      {"", std::nullopt},
+      {"yesterday", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<DateTime> d = DateTime::Parse(c.text);
+    ASSERT_EQ(d.has_value(), c.read.has_value());
+    if (d) {
+      EXPECT_EQ(d->ToString(), *c.read);
+    }
+  }
 }
 
 }  // namespace hr::test

@@ -7,13 +7,18 @@
 #include "game/flow/FlowServices.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
+#include "toolkit/core/BuildHelpers.h"
 #include "toolkit/core/SingletonRegistry.h"
+#include "toolkit/core/StateMachineUpdater.h"
 #include "toolkit/timing/TimeMachine.h"
 
 inline void ResetGame() {
   EventDispatcher::ResetStatics();
   GameSave::ResetStatics();
   GameSettings::ResetStatics();
+  CorvaneTools::Core::BuildHelpers::BuildSetting::ResetStatics();
+  CorvaneTools::Core::BuildHelpers::ScriptingSymbolManaged::ResetStatics();
+  CorvaneTools::Core::DesignPatterns::Helpers::StateMachineUpdater::ResetStatics();
   UserTracker::ResetStatics();
   TimeMachine::TimeMachine::ResetStatics();
   CorvaneTools::Core::SingletonRegistry::Clear();

@@ -8,7 +8,9 @@
 #include "engine/core/Delayer.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Prefs.h"
+#include "engine/reflect/JsonUtility.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameSettings.h"
@@ -16,11 +18,15 @@
 #include "game/flow/FlowServices.h"
 #include "game/flow/GameStartup.h"
 #include "game/flow/MainContext.h"
+#include "game/flow/SceneContent.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
 #include "tests/common/TestEngine.h"
 #include "tests/game/flow/ResetGame.h"
+#include "toolkit/core/BuildHelpers.h"
 #include "toolkit/core/SingletonRegistry.h"
+#include "toolkit/core/StateMachineUpdater.h"
+#include "toolkit/menus/SceneLoadingScreen.h"
 #include "toolkit/timing/TimeMachine.h"
 
 namespace start_flow_test {
@@ -127,6 +133,29 @@ TEST_F(StartFlowTest, StartUpLoadsTheShippedSettingsAndInstallsTheTimeMachine) {
   EXPECT_NE(hr::FindObjectOfType<MainContext>(), nullptr);
 }
 
+TEST_F(StartFlowTest, StartUpLoadsTheBuildAssetsAndMakesTheStateMachineUpdater) {
+  using namespace CorvaneTools::Core;
+  using Updater = DesignPatterns::Helpers::StateMachineUpdater;
+  Boot();
+  ASSERT_NE(BuildHelpers::BuildSetting::Instance(), nullptr);
+  EXPECT_EQ(BuildHelpers::BuildSetting::Instance()->BuildType, BuildHelpers::BuildType::Development);
+  EXPECT_NE(BuildHelpers::ScriptingSymbolManaged::Instance(), nullptr);
+  // Made before the first scene, on an object named after its type that outlives scene loads.
+  hr::Ref<Updater> updater = Updater::Instance();
+  ASSERT_TRUE(updater);
+  EXPECT_EQ(updater->GetGameObject().Name(), "CorvaneTools.Core.DesignPatterns.Helpers.StateMachineUpdater");
+  EXPECT_EQ(updater->GetGameObject().GetScene(), &engine->Scenes().DontDestroyOnLoadScene());
+  int updates = 0, fixedUpdates = 0, lateUpdates = 0;
+  updater->OnUpdate.Add([&] { ++updates; });
+  updater->OnFixedUpdate.Add([&] { ++fixedUpdates; });
+  updater->OnLateUpdate.Add([&] { ++lateUpdates; });
+  Step(12);  // Main, then Menus and Level are loaded
+  EXPECT_TRUE(updater);
+  EXPECT_EQ(updates, 12);
+  EXPECT_EQ(lateUpdates, 12);
+  EXPECT_NEAR(fixedUpdates, 10, 1);  // 0.2 s of 0.02 s steps
+}
+
 TEST_F(StartFlowTest, StartUpAppliesTheShippedPhysicsSettingsBeforeTheFirstScene) {
   hr::Physics::SetGravity({0, 0, 0});
   Boot();
@@ -186,6 +215,45 @@ TEST_F(StartFlowTest, TheSplashScreenDelaysTheStartAndGameReadyRemovesIt) {
   EXPECT_TRUE(splash.WasDestroyed());
 }
 
+// The shipped splash screen: one whose object is inactive cannot show itself, so the start goes on
+// as without a splash (one frame after the context woke), or at once with a warning when it went
+// inactive after it was found.
+TEST_F(StartFlowTest, AnInactiveSplashScreenDoesNotHoldTheStart) {
+  struct Case {
+    const char* name;
+    bool deactivateAfterFound;
+    bool warned;
+  } cases[] = {{"inactive from the start", false, false}, {"deactivated once found", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.reset();
+    engine = std::make_unique<hr::Engine>(hr::EngineSettings{.dataDir = dataDir.Path()});
+    ResetGame();
+    log.Clear();
+    events.clear();
+    GameStartup::Boot(*engine);
+    SceneContent::InstallFlowServices();
+    hr::Ref<hr::GameObject> splashObject;
+    engine->Scenes().RegisterBuilder("Main", [&](hr::Scene& scene) {
+      hr::GameObject& go = hr::GameObject::Create("Splash");
+      go.AddComponent<CorvaneTools::Menus::SplashScreen>();
+      go.SetActive(c.deactivateAfterFound);
+      splashObject = &go;
+      GameStartup::BuildMainScene(scene);
+    });
+    engine->Scenes().sceneLoaded.Add([&](hr::Scene&, hr::LoadSceneMode) {
+      if (hr::GameObject* go = splashObject.Get()) go->SetActive(false);
+    });
+    EventDispatcher::Bind(EGlobal::AppStart, EventDispatcher::Action(std::function<void()>([&] {
+                            events.push_back("AppStart@" + std::to_string(engine->GetTimeState().frameCount));
+                          })));
+    engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
+    Step(6);
+    EXPECT_EQ(events, std::vector<std::string>{"AppStart@4"});
+    EXPECT_EQ(log.Contains(hr::LogType::Warning, "the splash cannot be shown"), c.warned);
+  }
+}
+
 TEST_F(StartFlowTest, FirstLaunchIsAnAbsentOrZeroPreference) {
   hr::Prefs::Open(dataDir.Path());
   AppStartCommand command;
@@ -233,6 +301,36 @@ TEST_F(StartFlowTest, OnlyEnabledAddOnsAreInstantiatedAndTheyGoWithTheContext) {
   hr::Destroy(host);
   Step(2);
   EXPECT_FALSE(copy);
+}
+
+TEST_F(StartFlowTest, TheMainContextHoldsHapticsWhileItIsEnabled) {
+  hr::Haptics::Release();
+  GameStartup::Register(*engine);
+  MainContext& ctx = hr::GameObject::Create("Context").AddComponent<MainContext>();
+  EXPECT_TRUE(hr::Haptics::IsInitialized());
+  ctx.SetEnabled(false);
+  EXPECT_FALSE(hr::Haptics::IsInitialized());
+  ctx.SetEnabled(true);
+  EXPECT_TRUE(hr::Haptics::IsInitialized());
+  hr::Destroy(ctx.GetGameObject());
+  Step(1);
+  EXPECT_FALSE(hr::Haptics::IsInitialized());
+}
+
+TEST_F(StartFlowTest, AnAddOnEntryWrittenWithoutEnabledIsNotLoaded) {
+  GameStartup::Register(*engine);
+  std::string error;
+  auto prefab = hr::Prefab::FromText(R"({"root": {"name": "Extra"}})", "extra.json", error);
+  ASSERT_TRUE(prefab) << error;
+  hr::GameObject& host = hr::GameObject::Create("Context");
+  host.SetActive(false);
+  MainContext& ctx = host.AddComponent<MainContext>();
+  ASSERT_TRUE(hr::JsonUtility::FromJsonOverwrite(R"({"addOns":[{}, {"enabled": true}]})", ctx, &error)) << error;
+  ASSERT_EQ(ctx.addOns.size(), 2u);
+  for (MainContext::AddOn& entry : ctx.addOns) entry.prefab = prefab.get();
+  host.SetActive(true);
+  EXPECT_FALSE(ctx.IsAddonLoaded(0));
+  EXPECT_TRUE(ctx.IsAddonLoaded(1));
 }
 
 }  // namespace start_flow_test

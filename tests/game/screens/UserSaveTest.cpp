@@ -171,11 +171,23 @@ TEST_F(UserSaveTest, AnUnreadableFileResetsTheProgressButNotTheBestScores) {
 
 TEST_F(UserSaveTest, AnUnparsableDateGivesNowAndIsReported) {
   hr::DateTime::SetFakeNow(1800000000);
-  SerializedDate d;
-  d.sDate = "yesterday-ish";
-  EXPECT_EQ(d.Get().ToString(), hr::DateTime::Now().ToString());
-  EXPECT_TRUE(log.Contains(hr::LogType::Error, "cant parse yesterday-ish"));
+  for (const char* text : {"yesterday-ish", "2024-02-31 10:00:00"}) {
+    SCOPED_TRACE(text);
+    SerializedDate d;
+    d.sDate = text;
+    EXPECT_EQ(d.Get().ToString(), hr::DateTime::Now().ToString());
+    EXPECT_TRUE(log.Contains(hr::LogType::Error, std::string("cant parse ") + text));
+  }
   hr::DateTime::SetFakeNow(std::nullopt);
+}
+
+TEST_F(UserSaveTest, AnIsoDateOrADateAloneReadsBack) {
+  SerializedDate d;
+  d.sDate = "2024-02-29T10:11:12";
+  EXPECT_EQ(d.Get().ToString(), "2024-02-29 10:11:12");
+  d.sDate = "2024-02-29";
+  EXPECT_EQ(d.Get().ToString(), "2024-02-29 00:00:00");
+  EXPECT_FALSE(log.Contains("cant parse"));
 }
 
 class UserTrackerTest : public hr::test::EngineTest {
@@ -213,6 +225,19 @@ TEST_F(UserTrackerTest, FocusAndPauseReportsStampAndRaiseEveryTime) {
   EXPECT_EQ(tracker->ActivityDuration(), 0);
   EXPECT_EQ(tracker->SessionDuration(), 25);
   EXPECT_EQ(changes, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(UserTrackerTest, DurationsKeepTheirFractionOfASecond) {
+  hr::DateTime::SetFakeNow(1800000000.25);
+  engine->SendApplicationFocus(true);
+  hr::DateTime::SetFakeNow(1800000001.5);
+  EXPECT_DOUBLE_EQ(tracker->SessionDuration(), 1.5);
+  EXPECT_DOUBLE_EQ(tracker->ActivityDuration(), 1.25);
+  engine->SendApplicationFocus(false);
+  hr::DateTime::SetFakeNow(1800000001.625);
+  EXPECT_DOUBLE_EQ(tracker->InactivityDuration(), 0.125);
+  EXPECT_DOUBLE_EQ(tracker->ActivityDuration(), 0);
+  EXPECT_EQ(tracker->LastInactiveDate(), hr::DateTime::Now());  // dates keep whole seconds
 }
 
 TEST_F(UserTrackerTest, PauseAndQuitSaveTheTimeOfLastPlay) {

@@ -287,6 +287,33 @@ TEST_F(TouchTest, DefaultZoneAcceptsTheWholeScreenAndItsInverseNothing) {
   EXPECT_TRUE(Manager().IsTouchInRectZone({5000, -5}));
 }
 
+// The zone is a share of the screen: a window resized after the manager was made moves it along.
+TEST_F(TouchTest, TheZoneFollowsTheScreenSize) {
+  struct Case {
+    const char* name;
+    hr::Vector2 screen;
+    hr::Vector2 touch;
+    bool accepted;
+  } cases[] = {
+      {"grown: beyond the old right edge", {2160, 1920}, {700, 100}, true},
+      {"grown: beyond the old top", {1080, 3840}, {100, 3000}, true},
+      {"shrunk: inside the old zone, outside the new", {540, 960}, {400, 100}, false},
+      {"shrunk: inside the new zone", {540, 960}, {200, 100}, true},
+  };
+  TouchManagerSettings s;
+  s.touchRectArea = {0, 0, 0.5f, 1};  // the left half
+  MakeHandler(s);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hr::Screen::SetSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+    events.clear();
+    Press(c.touch, 0);
+    EXPECT_EQ(Has("down0"), c.accepted);
+    EXPECT_EQ(Manager().InputRect(), (hr::Rect{0, 0, c.screen.x / 2, c.screen.y}));
+    hr::Screen::SetSize(1080, 1920);
+  }
+}
+
 // --- one-shots --------------------------------------------------------------------------------
 
 TEST_F(TouchTest, NextTapFiresOnALongPressReleaseOnce) {

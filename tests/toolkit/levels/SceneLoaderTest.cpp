@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/core/Time.h"
 #include "tests/common/TestEngine.h"
@@ -160,6 +161,43 @@ TEST_F(SceneLoaderTest, TwoScenesCallBackOnceAfterTheSecondWithALineEach) {
   EXPECT_EQ(engine->Scenes().GetActiveScene()->Name(), "Level");
   // The loading screen is left up for the caller to remove.
   EXPECT_FLOAT_EQ(OwnAlpha(screen), 1.0f);
+}
+
+// A scene that did not load is reported as such: no "is loaded" line, no notification, no end action.
+TEST_F(SceneLoaderTest, AFailedLoadIsReportedAndItsEndActionDoesNotRun) {
+  struct Case {
+    const char* name;
+    EScene scene;
+    const char* reported;
+  } cases[] = {
+      {"an index outside the build list", static_cast<EScene>(7), "scene index 7 failed to load"},
+      {"content that does not build", EScene::Level, "scene Level failed to load"},
+  };
+  engine->Scenes().RegisterBuilder("Level", [](hr::Scene&) { throw std::runtime_error("broken level"); });
+  int notified = 0;
+  SceneLoader::OnSceneLoad().Add([&](EScene) { ++notified; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    notified = 0;
+    int ends = 0, loadEnds = 0, multiEnds = 0;
+    auto loader = std::make_shared<SceneLoader>(host, [&] { ++ends; });
+    loader->OnSceneLoadEnd.Add([&] { ++loadEnds; });
+    loader->LoadAsyncAdditiveScene(c.scene);
+    auto multi = MultipleSceneLoader::Create([&] { ++multiEnds; }, {EScene::Menus, c.scene}, -1, -1, nullptr, host);
+    multi->Load();
+    Step(20);
+    EXPECT_EQ(ends + loadEnds + multiEnds, 0);
+    EXPECT_EQ(notified, 1);                       // Menus only
+    EXPECT_GE(log.Count(hr::LogType::Error), 2);  // the single loader and the multiple one
+    EXPECT_TRUE(log.Contains(hr::LogType::Error, std::string("SceneLoader: ") + c.reported));
+    EXPECT_TRUE(log.Contains("Scene Menus is loaded"));
+    EXPECT_FALSE(log.Contains("Scene Unknown"));
+    EXPECT_FALSE(log.Contains("Scene Level is loaded"));
+    SceneLoader::UnloadScene(EScene::Menus);
+    Step(3);
+  }
+  SceneLoader::OnSceneLoad().Clear();
 }
 
 TEST_F(SceneLoaderTest, EmptyListNeverCallsBack) {

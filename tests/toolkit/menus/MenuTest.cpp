@@ -172,12 +172,52 @@ TEST_F(MenuTest, RegistrationInitializesEveryMenuInTreeOrder) {
 }
 
 TEST_F(MenuTest, DuplicateIdIsRefusedAndTheOthersStillRegister) {
-  MenuManager& manager = MakeManager({{"A"}, {"A"}, {"B"}});
+  MenuManager& manager = MakeManager({{"A"}, {"A", true}, {"B"}});
   EXPECT_TRUE(log.Contains(hr::LogType::Error, "a menu with the ID 'A' is already registered"));
   ASSERT_EQ(manager.MenusAsList().size(), 2u);
   EXPECT_EQ(manager.GetMenu("A"), menus[0]);
   EXPECT_EQ(manager.GetMenu("B"), menus[2]);
   ASSERT_TRUE(manager.blocker);
+  // Nothing would ever hide the refused one: it is put away at once, untouched otherwise.
+  EXPECT_FALSE(Active(*menus[1]));
+  EXPECT_EQ(menus[1]->State(), S::NotInit);
+}
+
+// A transition stopped before its end (a newer one for the menu, SetToFrom, SetToTo) never runs its
+// end step; the block it took is given back all the same, or the blocker would swallow every touch.
+TEST_F(MenuTest, AStoppedTransitionGivesBackItsBlock) {
+  struct Case {
+    const char* name;
+    std::function<void(Menu&)> run;
+  } cases[] = {{"Show, HideImmediately, Show",
+                [this](Menu& m) {
+                  m.Show({}, false, MakeFade(0.5f));
+                  m.HideImmediately();
+                  m.Show({}, false, MakeFade(0.5f));
+                }},
+               {"Show, ShowImmediately, Hide",
+                [this](Menu& m) {
+                  m.Show({}, false, MakeFade(0.5f));
+                  m.ShowImmediately();
+                  m.Hide({}, MakeFade(0.5f, 1, 0));
+                }},
+               {"Show, then SetToTo", [this](Menu& m) {
+                  auto fade = MakeFade(0.5f);
+                  m.Show({}, false, fade);
+                  fade->SetToTo(m);
+                }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuManager::ResetStatics();
+    menus.clear();
+    MenuManager& manager = MakeManager({{"A"}});
+    c.run(*menus[0]);
+    EXPECT_LE(manager.block, 1);
+    StepSeconds(0.7f);
+    EXPECT_EQ(manager.block, 0);
+    EXPECT_FALSE(manager.blocker->ActiveSelf());
+    hr::DestroyImmediate(manager.GetGameObject());
+  }
 }
 
 TEST_F(MenuTest, GetMenuByNameAndByType) {

@@ -1,6 +1,8 @@
 // The safe area's rectangle against the screen's safe area and the banner height.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/platform/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "tests/common/TestEngine.h"
@@ -116,6 +118,37 @@ TEST_F(SafeAreaTest, FollowsAParentThatChangesSize) {
   static_cast<RectTransform*>(s.GetTransform().Parent())->SetSizeDelta({1080, 960});
   Step(1);
   EXPECT_NEAR(RectIn(s).y, 60.0f, 1e-3f);
+}
+
+TEST_F(SafeAreaTest, RefitsWhenItsOwnRectangleIsChangedElsewhere) {
+  hr::Screen::SetSize(1080, 2400);
+  SafeArea& s = Make({1080, 1920});
+  SafeArea::AdsHeightChanged(150);
+  Step(1);
+  int raised = 0;
+  SafeArea::OnSafeAreaChanged().Add([&] { ++raised; });
+  RectTransform& rect = *s.rectTransform;
+  const std::function<void()> changes[] = {
+      [&] {
+        rect.SetSizeDelta({-300, -300});
+      },
+      [&] {
+        rect.SetOffsetMin({0, 0});
+      },
+      [&] {
+        rect.SetAnchoredPosition({40, 40});
+      },
+  };
+  for (const auto& change : changes) {
+    change();
+    Step(1);
+    const hr::Rect got = RectIn(s);
+    EXPECT_NEAR(got.y, 120.0f, 1e-3f);
+    EXPECT_NEAR(got.height, 1800.0f, 1e-3f);
+  }
+  EXPECT_EQ(raised, 3);
+  Step(3);
+  EXPECT_EQ(raised, 3);  // left alone, it stays put
 }
 
 }  // namespace CorvaneTools::Menus::Utils::test

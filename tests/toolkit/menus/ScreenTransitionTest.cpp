@@ -1,6 +1,8 @@
 // The unmask wipe, the faders, the loading and splash screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/menus/Fader.h"
@@ -153,6 +155,68 @@ TEST_F(UnMaskTest, InThenOutRunsTheActionAfterTheDelayAndNeverCompletesTheClosin
   EXPECT_EQ(calls, std::vector<std::string>{"action"});
   EXPECT_EQ(unmask->CurrentState, State::RestOut);
   EXPECT_FALSE(Covered());
+}
+
+// A call that is not forced cannot take over a pending InThenOut (its action would be lost); a forced
+// one can, and says that the action will not run.
+TEST_F(UnMaskTest, ACallDuringInThenOutIsRefusedOrSaysItDropsTheAction) {
+  struct Case {
+    const char* name;
+    int op;  // 0 In, 1 Out, 2 InThenOut
+    bool force;
+    const char* warning;
+    bool actionRuns;
+  } cases[] = {
+      {"In", 0, false, "Cant process in transition another transition is occuring, force it or wait", true},
+      {"Out", 1, false, "Cant process out transition another transition is occuring, force it or wait", true},
+      {"InThenOut", 2, false, "Cant process inout transition another transition is occuring, force it or wait", true},
+      {"forced In", 0, true, "a forced transition cancels the pending InThenOut; its action will not run", false},
+      {"forced InThenOut", 2, true, "a forced transition cancels the pending InThenOut; its action will not run",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    log.Clear();
+    unmask->inDuration = 0.1f;
+    unmask->InThenOut(Rec("action"), 0.3f);
+    StepSeconds(0.2f);  // closed, the action still waiting
+    ASSERT_EQ(unmask->CurrentState, State::RestIn);
+    if (c.op == 0) unmask->In(Rec("second"), c.force);
+    if (c.op == 1) unmask->Out(Rec("second"), c.force);
+    if (c.op == 2) unmask->InThenOut(Rec("second"), 0.3f, c.force);
+    EXPECT_TRUE(log.Contains(hr::LogType::Warning, c.warning));
+    StepSeconds(1.5f);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "action"), c.actionRuns ? 1 : 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "second"), c.force ? 1 : 0);
+    unmask->Out({}, true);
+    StepSeconds(1.0f);
+    ASSERT_EQ(unmask->CurrentState, State::RestOut);
+  }
+  // Once the action has run, calls are taken again as the state allows.
+  calls.clear();
+  log.Clear();
+  unmask->InThenOut(Rec("action"), 0.05f);
+  StepSeconds(0.1f);
+  unmask->In(Rec("after"), false);
+  StepSeconds(0.5f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"action", "after"}));
+  EXPECT_EQ(log.Count(hr::LogType::Warning), 0);
+}
+
+// A screen transition ends whatever the game's time scale: a paused game still reloads behind it.
+TEST_F(UnMaskTest, ClosingAndOpeningRunOnRealTime) {
+  hr::Time::SetTimeScale(0);
+  unmask->In(Rec("in"));
+  StepSeconds(0.3f);
+  EXPECT_EQ(unmask->CurrentState, State::RestIn);
+  EXPECT_FLOAT_EQ(ScaleNow(), 0.0f);
+  unmask->Out(Rec("out"));
+  StepSeconds(0.6f);
+  EXPECT_EQ(unmask->CurrentState, State::RestOut);
+  EXPECT_FALSE(Covered());
+  EXPECT_EQ(calls, (std::vector<std::string>{"in", "out"}));
+  hr::Time::SetTimeScale(1);
 }
 
 // A callback that starts the next transition keeps its own callback and state.

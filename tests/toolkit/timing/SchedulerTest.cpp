@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/common/TestEngine.h"
 
 namespace scheduler_test {
@@ -50,6 +52,19 @@ TEST_F(SchedulerTest, RemoveTaskKeepsTheCompiledListUntilTheNextChange) {
   EXPECT_EQ(schedule->ScheduledTasks.size(), 1u);
   schedule->AddTask(std::make_shared<Task>(Record(out, "B", 0)));
   EXPECT_EQ(schedule->ScheduledTasks.size(), 1u);
+}
+
+TEST_F(SchedulerTest, RemoveTaskTakesOutOneCopyOfATaskAddedTwice) {
+  std::vector<std::string> out;
+  auto schedule = TaskScheduler::CreateSchedule(false);
+  auto a = std::make_shared<Task>(Record(out, "A", 0));
+  auto b = std::make_shared<Task>(Record(out, "B", 0));
+  schedule->AddTask(a).AddTask(b).AddTask(a).RemoveTask(a);
+  EXPECT_EQ(schedule->tasks, (std::vector<std::shared_ptr<Task>>{b, a}));
+  schedule->RemoveTask(std::make_shared<Task>(Record(out, "never added", 0)));  // not there: nothing changes
+  EXPECT_EQ(schedule->tasks.size(), 2u);
+  schedule->AddTask(std::make_shared<Task>(Record(out, "C", 0)));
+  EXPECT_EQ(std::count(schedule->ScheduledTasks.begin(), schedule->ScheduledTasks.end(), a), 1);
 }
 
 TEST_F(SchedulerTest, EndingTheScheduleRemovesItsProcessor) {

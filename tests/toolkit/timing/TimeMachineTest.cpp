@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "tests/common/TestEngine.h"
 
@@ -32,6 +34,25 @@ TEST_F(TimeMachineTest, InstallsAPersistentObjectAndComplainsAboutASecond) {
   const double before = TM::Time();
   Step(6);
   EXPECT_NEAR(TM::Time() - before, 6 * kFrame, 1e-5);
+}
+
+TEST_F(TimeMachineTest, OnePlacedInASceneIsNoticedAtInstallation) {
+  for (bool activeObject : {true, false}) {
+    SCOPED_TRACE(activeObject ? "active" : "inactive");
+    while (TM* existing = hr::FindObjectOfType<TM>(true)) hr::DestroyImmediate(existing->GetGameObject());
+    TM::ResetStatics();
+    log.Clear();
+    hr::GameObject& placed = hr::GameObject::Create("Placed");
+    placed.AddComponent<TM>();
+    placed.SetActive(activeObject);
+    TM::Install();
+    EXPECT_TRUE(log.Contains(hr::LogType::Error, "Shoudnt exists at this stage"));
+    ASSERT_NE(TM::Instance(), nullptr);
+    EXPECT_EQ(TM::Instance()->GetGameObject().Name(), "[TimeMachine]");
+    const double before = TM::Time();
+    Step(3);
+    EXPECT_NEAR(TM::Time() - before, 3 * kFrame, 1e-5);  // the placed one stays inert
+  }
 }
 
 TEST_F(TimeMachineTest, NegativeScaleIsStoredAsZero) {

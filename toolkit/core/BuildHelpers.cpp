@@ -1,0 +1,35 @@
+#include "toolkit/core/BuildHelpers.h"
+
+#include "engine/reflect/Reflect.h"
+
+namespace CorvaneTools::Core::BuildHelpers {
+
+BuildSetting::~BuildSetting() = default;
+ScriptingSymbolManaged::~ScriptingSymbolManaged() = default;
+
+const char* ToString(BuildType type) {
+  switch (type) {
+    case BuildType::Development:
+      return "Development";
+    case BuildType::UA:
+      return "UA";
+    case BuildType::SoftLaunch:
+      return "SoftLaunch";
+    case BuildType::Launch:
+      return "Launch";
+  }
+  return "Unknown";
+}
+
+namespace {
+[[maybe_unused]] const bool kEnumRegistered =
+    hr::reflect::RegisterEnum<BuildType>("BuildType", {{"Development", BuildType::Development},
+                                                       {"UA", BuildType::UA},
+                                                       {"SoftLaunch", BuildType::SoftLaunch},
+                                                       {"Launch", BuildType::Launch}});
+}  // namespace
+
+}  // namespace CorvaneTools::Core::BuildHelpers
+
+HR_REFLECT(CorvaneTools::Core::BuildHelpers::BuildSetting) { HR_FIELD(BuildType); }
+HR_REFLECT(CorvaneTools::Core::BuildHelpers::ScriptingSymbolManaged) {}

@@ -1,0 +1,34 @@
+// The build's settings assets: the build flavour (which switches the ad controller's logging and ads)
+// and the scripting symbols record. Both are loaded by file name before the first scene.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/SingletonScriptableObject.h"
+
+namespace CorvaneTools::Core::BuildHelpers {
+
+enum class BuildType : int32_t { Development = 0, UA = 1, SoftLaunch = 2, Launch = 3 };
+
+class BuildSetting : public SingletonScriptableObject<BuildSetting> {
+ public:
+  static constexpr SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{"BuildHelpersSetting"};
+
+  BuildHelpers::BuildType BuildType = BuildHelpers::BuildType::Development;
+
+  // Defined beside the type registration, so linking the class links its registration too.
+  ~BuildSetting() override;
+};
+
+// The record the build tools keep of the scripting symbols of each flavour; nothing reads it while
+// the game runs, but it is a singleton asset like the others, so its resource resolves by name.
+class ScriptingSymbolManaged : public SingletonScriptableObject<ScriptingSymbolManaged> {
+ public:
+  static constexpr SingletonScriptableObjectAttribute singletonScriptableObjectAttribute{"ScriptingSymbolManaged"};
+
+  ~ScriptingSymbolManaged() override;
+};
+
+const char* ToString(BuildType type);
+
+}  // namespace CorvaneTools::Core::BuildHelpers
