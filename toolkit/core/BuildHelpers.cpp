@@ -7,20 +7,6 @@ namespace CorvaneTools::Core::BuildHelpers {
 BuildSetting::~BuildSetting() = default;
 ScriptingSymbolManaged::~ScriptingSymbolManaged() = default;
 
-const char* ToString(BuildType type) {
-  switch (type) {
-    case BuildType::Development:
-      return "Development";
-    case BuildType::UA:
-      return "UA";
-    case BuildType::SoftLaunch:
-      return "SoftLaunch";
-    case BuildType::Launch:
-      return "Launch";
-  }
-  return "Unknown";
-}
-
 namespace {
 [[maybe_unused]] const bool kEnumRegistered =
     hr::reflect::RegisterEnum<BuildType>("BuildType", {{"Development", BuildType::Development},

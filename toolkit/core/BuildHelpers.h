@@ -29,6 +29,4 @@ class ScriptingSymbolManaged : public SingletonScriptableObject<ScriptingSymbolM
   ~ScriptingSymbolManaged() override;
 };
 
-const char* ToString(BuildType type);
-
 }  // namespace CorvaneTools::Core::BuildHelpers
