@@ -54,10 +54,14 @@ void LoadScenesAdditive(SceneLoadRequest request) {
   state->request = std::move(request);
   state->remaining = state->request.scenes.size();
   auto finish = [state] {
+    // The end action expects every listed scene: after a failed load it would run on what is missing.
+    if (state->failed) {
+      hr::Log::Error("Scene loading: a scene failed to load; the end action does not run");
+      return;
+    }
     hr::SceneManager& scenes = hr::Engine::Current().Scenes();
     if (!state->request.activeScene.empty())
       if (hr::Scene* s = scenes.GetSceneByName(state->request.activeScene)) scenes.SetActiveScene(*s);
-    if (state->failed) hr::Log::Error("Scene loading: a scene failed to load; going on with what is loaded");
     if (state->request.endAction) state->request.endAction();
   };
   if (state->remaining == 0) {

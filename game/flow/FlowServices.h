@@ -36,7 +36,8 @@ Services& Current();
 void Reset();
 
 // The default loader: for each scene, unload a loaded copy, then load it additively; when all are in,
-// make `activeScene` active and run the end action.
+// make `activeScene` active and run the end action. When one failed, the failure is logged and the end
+// action does not run.
 void LoadScenesAdditive(SceneLoadRequest request);
 
 }  // namespace FlowServices

@@ -317,6 +317,27 @@ TEST_F(StartFlowTest, TheMainContextHoldsHapticsWhileItIsEnabled) {
   EXPECT_FALSE(hr::Haptics::IsInitialized());
 }
 
+// The plain loader runs its end action only when every listed scene loaded.
+TEST_F(StartFlowTest, ThePlainLoaderRunsItsEndActionOnlyWhenEveryListedSceneLoaded) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> scenes;
+    int ends;
+  } cases[] = {{"both in", {"Menus", "Level"}, 1}, {"one not in the build list", {"Menus", "NoSuchScene"}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    int ends = 0;
+    FlowServices::SceneLoadRequest request;
+    request.scenes = c.scenes;
+    request.endAction = [&] { ++ends; };
+    FlowServices::LoadScenesAdditive(std::move(request));
+    Step(10);
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(log.Contains(hr::LogType::Error, "a scene failed to load; the end action does not run"), c.ends == 0);
+  }
+}
+
 TEST_F(StartFlowTest, AnAddOnEntryWrittenWithoutEnabledIsNotLoaded) {
   GameStartup::Register(*engine);
   std::string error;
