@@ -1,0 +1,34 @@
+// Shakes its object about the local position it had when created: each frame of a shake the object
+// stands at that position plus a random point of a ball of radius `amount`; then it goes back.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Behaviour.h"
+#include "engine/math/Math.h"
+
+namespace Brightkit {
+
+class Shaker : public hr::Behaviour {
+ public:
+  float defaultDuration = 0.2f;  // seconds of game time
+  float defaultAmount = 1;
+  hr::Vector3 originalPos{0.0f};
+
+  void Shake() { Shake(defaultDuration, defaultAmount, {}); }
+  // A shake already running is stopped first; this one starts from the remembered position.
+  void Shake(float duration, float amount, std::function<void()> atEnd);
+  // Remembers the current local position as the one to shake about.
+  void UpdateOriginalPosition();
+  bool IsShaking() const { return shake_.IsRunning(); }
+
+  void Awake() override { UpdateOriginalPosition(); }
+  void OnDisable() override;
+  const char* TypeName() const override { return "Shaker"; }
+
+ private:
+  hr::Routine Run(float duration, float amount, std::function<void()> atEnd);
+  hr::Coroutine shake_;
+};
+
+}  // namespace Brightkit
