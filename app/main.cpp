@@ -1,6 +1,8 @@
 // hooprun: the game. With a display it opens a window; headless it steps the loop at a fixed 1/60 s.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -78,10 +80,23 @@ int main(int argc, char** argv) {
   engine.Scenes().sceneLoaded.Add([](hr::Scene& scene, hr::LoadSceneMode) {
     if (scene.Name() == hr::app::kDemoSceneName) CorvaneTools::CameraManager::CameraDemo::AddTo(scene);
   });
-  if (sceneName.empty())
+  if (sceneName.empty()) {
     engine.Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
-  else
+  } else {
+    // A scene file that is not in the build list (a practice or test scene) is added to it to be opened.
+    // Only plain names: the name must not lead the file lookup out of the scenes folder.
+    const bool plainName = std::all_of(sceneName.begin(), sceneName.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+    std::error_code ec;
+    if (plainName && engine.Scenes().BuildIndexOf(sceneName) < 0 &&
+        std::filesystem::is_regular_file(hr::Assets::Root() / "scenes" / (sceneName + ".json"), ec)) {
+      auto list = engine.Scenes().BuildList();
+      list.push_back(sceneName);
+      engine.Scenes().SetBuildList(list);
+    }
     engine.Scenes().LoadSceneAsync(sceneName, hr::LoadSceneMode::Single);
+  }
   if (!screenshot.empty() && frames < 0) frames = 600;
   // A stale file from an earlier run must not pass for this run's capture.
   if (!screenshot.empty()) std::filesystem::remove(screenshot);

@@ -1,0 +1,78 @@
+// The shipped ball, basket and range content, played through the range's own component.
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetRoot.h"
+#include "engine/render/LineRenderer.h"
+#include "game/core/EGlobal.h"
+#include "game/level/Basket.h"
+#include "game/level/ShootingRange.h"
+#include "game/minigame/TrajectoryDisplay.h"
+#include "tests/game/level/LevelFixture.h"
+
+namespace leveltest {
+namespace {
+
+class ShootingRangeTest : public LevelTest {
+ protected:
+  ShootingRangeTest() {
+    hr::Assets::SetRoot(hr::test::SourceDir() / "assets");
+    EventDispatcher::Bind(EGlobal::CameraBlockShake, EventDispatcher::Action([this] { ++blockShakes; }));
+    engine->Scenes().SetBuildList({"shooting-range"});
+    engine->Scenes().LoadSceneAsync("shooting-range");
+    Step(5);
+    range = engine->FindObjectOfType<ShootingRange>();
+  }
+  ~ShootingRangeTest() override { hr::Assets::SetRoot({}); }
+  ShootingRange* range = nullptr;
+  int blockShakes = 0;
+};
+
+TEST_F(ShootingRangeTest, ShotsScoreWithTheirBallsAndTheObstacleBlocksOne) {
+  ASSERT_NE(range, nullptr) << "the scene loads";
+  EXPECT_EQ(log.Count(hr::LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines().front().text);
+  range->autoShootInterval = 0;
+  Basket& basket = *range->basket;
+  ASSERT_EQ(basket.scoreFx.size(), 2u);
+  std::vector<ShotPtr> shots;
+  std::vector<Ball*> balls;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(range->shooter->lastBall) << i;
+    balls.push_back(range->shooter->lastBall.Get());
+    shots.push_back(nullptr);
+    ShotPtr* slot = &shots.back();
+    balls.back()->OnShotEnd.Add([slot](ShotPtr s) { *slot = s; });
+    range->Fire();
+    StepFor(2.0f);
+  }
+  using R = ShootResult::Result;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(shots[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(shots[static_cast<size_t>(i)]->result.result, R::Score) << i;
+  }
+  ASSERT_TRUE(shots[3]);
+  EXPECT_EQ(shots[3]->result.result, R::Block);
+  EXPECT_EQ(blockShakes, 1);
+  // Every third ball is the bonus ball, worth two points.
+  EXPECT_EQ(balls[0]->type, Ball::BallType::Default);
+  EXPECT_EQ(balls[2]->type, Ball::BallType::Bonus);
+  EXPECT_EQ(balls[2]->scorePoints, 2);
+  EXPECT_EQ(balls[0]->scorePoints, 1);
+}
+
+TEST_F(ShootingRangeTest, TheArcIsTintedByWhetherItMeetsTheWallBehindTheBasket) {
+  ASSERT_NE(range, nullptr);
+  TrajectoryDisplay& arc = *range->arc;
+  hr::LineRenderer& line = *arc.Line;
+  EXPECT_GT(line.PositionCount(), 10);
+  range->arcSpeedMin = range->arcSpeedMax = 10;
+  Step();
+  EXPECT_EQ(arc.LastColliderMet(), range->arcWall);
+  EXPECT_EQ(line.Material().GetColor("_Color"), range->arcHitColor);
+  range->arcSpeedMin = range->arcSpeedMax = 6;
+  Step();
+  EXPECT_NE(arc.LastColliderMet(), range->arcWall);
+  EXPECT_EQ(line.Material().GetColor("_Color"), range->arcMissColor);
+}
+
+}  // namespace
+}  // namespace leveltest
