@@ -5,6 +5,8 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "game/core/EGlobal.h"
 #include "game/level/BallContacts.h"
 #include "game/level/Spinner.h"
@@ -106,6 +108,42 @@ TEST_F(BallTest, ABlockedFlightEndsAsBlockOnceAndNeverScoresLater) {
   EXPECT_FALSE(ball.isInShotTrajectory);
   EXPECT_LT(ball.GetTransform().Position().z, 4) << "the scripted movement stopped at the blocker";
   EXPECT_EQ(ball.rnd.Get(), nullptr);
+}
+
+TEST_F(BallTest, ABlockFlashesTheBallBackToItsOwnColourAndBurstsWhereItWasBlocked) {
+  Ball& held = *shooter->lastBall;
+  auto& mesh = held.GetGameObject().AddComponent<hr::MeshRenderer>(hr::PrimitiveType::Sphere);
+  const hr::Color orange(1.0f, 0.478f, 0.102f, 1);
+  const auto shared = hr::MakeMaterial("Ball", orange);
+  mesh.SetSharedMaterial(shared);
+  held.rnd = &mesh;
+  held.blockedDuration = 0.1f;
+  auto fx = Template(R"({"root": {"name": "BlockFx", "components": [{"type": "ParticleSystem",
+      "fields": {"bursts": [{"time": 0, "count": 5}]}}]}})");
+  held.blockFxPrefab = fx.get();
+  hr::GameObject& blockerRoot = hr::GameObject::Create("Blocker");
+  blockerRoot.AddComponent<BlockerStandIn>();
+  Box({-2, 0, 3}, {2, 6, 3.3f}, kOther, true).GetTransform().SetParent(&blockerRoot.GetTransform(), true);
+  Ball& ball = Fire({0, 3, 6});
+  ASSERT_EQ(&ball, &held);
+  Vector3 blockedAt(0.0f);
+  ball.OnShotEnd.Add([&](ShotPtr) { blockedAt = ball.GetTransform().Position(); });
+  for (int i = 0; i < 120 && ended.empty(); ++i) Step();
+  ASSERT_EQ(ended, std::vector<Result>{Result::Block});
+  EXPECT_EQ(mesh.Material().GetColor("_BaseColor"), held.blockedColor);
+  EXPECT_EQ(shared->GetColor("_BaseColor"), orange) << "other balls keep their colour";
+  const auto* pool = Spawnery::PoolOf(*fx);
+  ASSERT_NE(pool, nullptr);
+  ASSERT_EQ(pool->inUse.size(), 1u);
+  hr::GameObject* burst = pool->inUse.front().Get();
+  ExpectNear(burst->GetTransform().Position(), blockedAt, 1e-4f);
+  EXPECT_TRUE(burst->GetComponent<hr::ParticleSystem>()->IsPlaying());
+  StepFor(0.15f);
+  EXPECT_EQ(mesh.Material().GetColor("_BaseColor"), held.blockedColor) << "held for 0.2 s";
+  StepFor(0.2f);
+  EXPECT_EQ(mesh.Material().GetColor("_BaseColor"), orange) << "then faded back to the ball's own colour";
+  StepFor(1.2f);
+  EXPECT_FALSE(burst->ActiveSelf()) << "the burst is back in the pool 1.5 s after the block";
 }
 
 TEST_F(BallTest, AFallingBallAfterItsFlightIsNotBlockedOrEndedAgain) {
