@@ -9,6 +9,7 @@ class Animator;
 namespace Game::Movement {
 class CharacterController;
 }
+class Shooter;
 
 // Feeds the movement controller's normalised speed to the float parameter "moveSpeed".
 class MovementAnimator : public hr::Behaviour {
@@ -22,4 +23,18 @@ class MovementAnimator : public hr::Behaviour {
  private:
   hr::Ref<hr::Animator> anim;
   hr::Ref<Game::Movement::CharacterController> controller;
+};
+
+// Sets the trigger "shoot" each time the shooter above fires.
+class ShootingAnimator : public hr::Behaviour {
+ public:
+  void Shoot();
+
+  void Awake() override;
+  void OnDestroy() override;
+  const char* TypeName() const override { return "ShootingAnimator"; }
+
+ private:
+  hr::Ref<hr::Animator> anim;
+  hr::Ref<::Shooter> shooter;
 };

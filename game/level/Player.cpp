@@ -9,6 +9,7 @@
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
 #include "game/level/Path.h"
+#include "game/level/Shooter.h"
 #include "game/level/StartPlayingCommand.h"
 #include "toolkit/camera/CameraManager.h"
 #include "toolkit/camera/ManagedCamera.h"
@@ -158,6 +159,7 @@ HR_REFLECT(Game::Input::ShootInput) { HR_BASE(hr::Behaviour); }
 HR_REFLECT(FirstInput) { HR_BASE(hr::Behaviour); }
 HR_REFLECT(PlayerAvatar) {
   HR_BASE(hr::Behaviour);
+  HR_FIELD(shooter);
   HR_FIELD(traveler);
 }
 HR_REFLECT(PlayerCamera) {

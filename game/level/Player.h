@@ -66,8 +66,10 @@ class FirstInput : public hr::Behaviour {
 
 class PlayerAvatar : public hr::Behaviour {
  public:
+  ::Shooter* Shooter() const { return shooter.Get(); }
   Game::PathTraveler* Traveler() const { return traveler.Get(); }
 
+  hr::Ref<::Shooter> shooter;
   hr::Ref<Game::PathTraveler> traveler;
   const char* TypeName() const override { return "PlayerAvatar"; }
 };
