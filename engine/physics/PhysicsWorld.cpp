@@ -307,7 +307,9 @@ void PhysicsWorld::Impl::Step(float dt) {
   if (colliders.empty() && bodies.empty()) return;
   Sync();
   ApplyForces(dt);
+  joints.BeforeStep(world);
   world.stepSimulation(dt, 0, dt);
+  joints.AfterStep(world);
   WriteBack();
   CollectTouches();
   std::vector<ContactEvent> events = Diff();
@@ -568,6 +570,10 @@ bool PhysicsWorld::BodyPose(const Rigidbody& rb, Vector3& position, Quaternion& 
 }
 
 Rigidbody* Collider::AttachedRigidbody() const { return entry_ && entry_->body ? entry_->body->rb : nullptr; }
+
+JointSet& PhysicsWorld::Joints() { return impl_->joints; }
+
+btRigidBody* physics_detail::SimulatedBody(const Rigidbody& rb) { return rb.entry_ ? rb.entry_->Body() : nullptr; }
 
 void PhysicsWorld::Wake(Rigidbody& rb) {
   if (rb.entry_ && rb.entry_->Dynamic()) rb.entry_->Body()->activate(true);

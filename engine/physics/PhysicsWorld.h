@@ -17,6 +17,9 @@ namespace hr {
 
 class Collider;
 class Rigidbody;
+namespace physics_detail {
+class JointSet;
+}
 
 class PhysicsWorld final : public Subsystem {
  public:
@@ -62,6 +65,7 @@ class PhysicsWorld final : public Subsystem {
   void SetAngularVelocity(Rigidbody& rb, Vector3 w);
   bool BodyPose(const Rigidbody& rb, Vector3& position, Quaternion& rotation) const;
   void Wake(Rigidbody& rb);
+  physics_detail::JointSet& Joints();
 
   struct Impl;
 

@@ -7,11 +7,15 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
+class btRigidBody;
+
 namespace hr {
 
+class Rigidbody;
 namespace physics_detail {
 struct BodyEntry;
-}
+btRigidBody* SimulatedBody(const Rigidbody& rb);
+}  // namespace physics_detail
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 enum class RigidbodyInterpolation { None, Interpolate };
@@ -68,6 +72,7 @@ class Rigidbody final : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend btRigidBody* physics_detail::SimulatedBody(const Rigidbody& rb);
   void Changed();
   float Valid(const char* field, float v, float min, float fallback) const;
 

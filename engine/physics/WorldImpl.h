@@ -15,6 +15,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/JointSet.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -128,6 +129,7 @@ struct PhysicsWorld::Impl {
   std::vector<LivePair> pairs;  // touching after the last step, sorted by key
   std::vector<Touch> touches;   // scratch
   uint64_t syncedFrame = ~0ull;
+  JointSet joints;
 
   Impl();
   ~Impl();

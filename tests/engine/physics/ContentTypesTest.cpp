@@ -7,6 +7,7 @@
 
 #include "engine/assets/ContentLoader.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Json.h"
 #include "engine/reflect/JsonUtility.h"
@@ -32,6 +33,12 @@ const Case kCases[] = {
     {"SphereCollider", R"({"isTrigger": true, "center": [0.1, 0, 0], "radius": 0.12})"},
     {"CapsuleCollider", R"({"center": [0, 1, 0], "radius": 0.3, "height": 1.8, "direction": 2})"},
     {"PlaneCollider", R"({"isTrigger": true, "center": [0, 0.5, 0]})"},
+    {"CharacterJoint",
+     R"({"anchor": [0, 0.5, 0], "axis": [0, 1, 0], "swingAxis": [0, 0, 1], "lowTwistLimit": -30,
+         "highTwistLimit": 10, "swing1Limit": 25, "swing2Limit": 15, "enableProjection": true,
+         "projectionDistance": 0.05, "enableCollision": true, "autoConfigureConnectedAnchor": false,
+         "connectedAnchor": [1, 2, 3]})"},
+    {"HingeJoint", R"({"axis": [0, 0, 1], "useLimits": true, "minLimit": -15, "maxLimit": 60})"},
 };
 
 class PhysicsContentTest : public EngineTest {
@@ -99,6 +106,8 @@ TEST_F(PhysicsContentTest, AnOutOfRangeSettingInAFileIsNamedWhenTheObjectWakes) 
       {"Rigidbody", R"({"mass": -2})", "mass", "mass", 1.0},
       {"SphereCollider", R"({"radius": 0})", "radius", "radius", 0.5},
       {"CapsuleCollider", R"({"height": -3})", "height", "height", 3.0},
+      {"CharacterJoint", R"({"swing1Limit": 200})", "swing1Limit", "swing1Limit", 40.0},
+      {"HingeJoint", R"({"minLimit": -300})", "minLimit", "minLimit", 0.0},
   };
   for (const Bad& b : cases) {
     SCOPED_TRACE(b.type);
