@@ -24,7 +24,7 @@ void Jumper::Jump(float delay, std::function<void()> atEnd) {
 }
 
 HR_REFLECT(Jumper) {
-  HR_BASE(hr::Behaviour);
+  HR_BASE(JumperBase);
   HR_FIELD(jumper);
   HR_FIELD(jumpDuration);
   HR_FIELD(jumpHeight);

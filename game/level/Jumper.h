@@ -9,12 +9,13 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
+#include "game/level/BallContacts.h"
 
 namespace hr {
 class Animator;
 }
 
-class Jumper : public hr::Behaviour {
+class Jumper : public JumperBase {
  public:
   hr::Ref<hr::Transform> jumper;  // the part that jumps
   float jumpDuration = 0.5f;      // seconds of one jump
@@ -26,7 +27,7 @@ class Jumper : public hr::Behaviour {
   // Stops a running jump and starts a new one at once; atEnd (when given) runs `delay` seconds of
   // real time later, whatever the time scale. Without a jumping part the jump is logged and skipped,
   // and atEnd still runs (a defender waiting for it would otherwise stay solid).
-  void Jump(float delay, std::function<void()> atEnd);
+  void Jump(float delay, std::function<void()> atEnd) override;
 
   void Awake() override;
   const char* TypeName() const override { return "Jumper"; }
