@@ -13,6 +13,7 @@
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HeapCounter.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   std::string sceneName;
   std::string screenshot;
   bool validateAssets = false;
+  bool countAllocations = false;
   std::string assetsDir;
   cli.add_flag("--headless", headless, "Run without a window");
   cli.add_flag("--realtime", realtime, "Headless: step with the real clock instead of a fixed 1/60 s");
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", seed, "Seed of the random generator");
   cli.add_option("--scene", sceneName, "Load this scene instead of Main (e.g. demo)");
   cli.add_option("--screenshot", screenshot, "Write the last frame (--frames N) as a PNG");
+  cli.add_flag("--count-allocations", countAllocations,
+               "Log the heap allocations per frame over the second half of the run (--frames N)");
   cli.add_flag("--validate-assets", validateAssets, "Load every scene, template and resource, list every error");
   cli.add_option("--assets-dir", assetsDir, "Content folder (default: $HR_ASSETS_DIR or the repository's assets/)");
   CLI11_PARSE(cli, argc, argv);
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  uint64_t allocationsAtHalf = 0;
   for (int frame = 0; (frames < 0 || frame < frames) && !engine.QuitRequested(); ++frame) {
     float dt = 1.0f / 60.0f;
     if (!headless || realtime) {
@@ -112,7 +117,14 @@ int main(int argc, char** argv) {
       if (!headless && !backend.CanRender()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     if (!screenshot.empty() && frame == frames - 1) backend.CaptureNextFrame(screenshot);
+    if (frame == frames / 2) allocationsAtHalf = hr::heap::Allocations();
     engine.Step(dt);
+  }
+  if (countAllocations && frames > 0) {
+    const int measured = frames - frames / 2;
+    const uint64_t n = hr::heap::Allocations() - allocationsAtHalf;
+    hr::Log::Infof("hooprun: {} heap allocations in the last {} frames ({:.2f} a frame)", n, measured,
+                   static_cast<double>(n) / measured);
   }
   engine.SendApplicationQuit();
   hr::Prefs::Save();

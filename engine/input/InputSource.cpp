@@ -113,7 +113,8 @@ void InputSource::OnInput() {
   bool mouseChanged[3] = {false, false, false};
   bool blocked[kMaxFingers] = {};
   bool mouseBlocked = false;
-  std::deque<RawEvent> later;
+  std::vector<RawEvent>& later = later_;
+  later.clear();
 
   auto fingerOf = [&](const RawEvent& e) -> int {
     switch (e.kind) {
@@ -220,7 +221,7 @@ void InputSource::OnInput() {
       if (mouse) mouseBlocked = true;
     }
   }
-  queue_ = std::move(later);
+  queue_.swap(later);
 
   // This frame's list, in order of arrival.
   touches_.clear();
@@ -250,9 +251,10 @@ void InputSource::OnInput() {
     t.deltaTime = t.phase == TouchPhase::Began ? 0.0f : dt;
     touches_.push_back(t);
   }
-  std::stable_sort(touches_.begin(), touches_.end(), [this](const Touch& a, const Touch& b) {
-    return fingers_[a.fingerId].order < fingers_[b.fingerId].order;
-  });
+  // An insertion sort: a handful of fingers, and std::stable_sort would take a buffer every frame.
+  for (size_t i = 1; i < touches_.size(); ++i)
+    for (size_t j = i; j > 0 && fingers_[touches_[j].fingerId].order < fingers_[touches_[j - 1].fingerId].order; --j)
+      std::swap(touches_[j], touches_[j - 1]);
   if (!multiTouchEnabled && touches_.size() > 1) touches_.resize(1);
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -79,7 +78,8 @@ class InputSource final : public Subsystem {
   static bool ValidPosition(Vector2 p, const char* what);
   int PlatformFinger(int64_t platformId, bool create);
 
-  std::deque<RawEvent> queue_;
+  std::vector<RawEvent> queue_;
+  std::vector<RawEvent> later_;  // scratch of OnInput, kept so a frame allocates nothing
   Finger fingers_[kMaxFingers];
   std::vector<Touch> touches_;
   std::map<int64_t, int> platformFingers_;

@@ -103,40 +103,41 @@ void PhysicsWorld::Impl::CollectTouches() {
   touches.erase(last, touches.end());
 }
 
-std::vector<ContactEvent> PhysicsWorld::Impl::Diff() {
-  std::vector<ContactEvent> events;
-  std::vector<LivePair> next;
-  next.reserve(touches.size());
+void PhysicsWorld::Impl::Diff(std::vector<ContactEvent>& events) {
+  std::vector<LivePair>& next = nextPairs;
+  next.clear();
   size_t i = 0, j = 0;
   while (i < touches.size() || j < pairs.size()) {
     if (j == pairs.size() || (i < touches.size() && touches[i].key < pairs[j].key)) {
       Touch& t = touches[i++];
-      std::vector<ContactPoint> contacts;
-      if (!t.key.trigger) contacts.assign(t.points.begin(), t.points.begin() + t.count);
-      events.push_back({EventType::Enter, t.key.trigger, t.ea->collider, t.eb->collider, std::move(contacts),
-                        VelocityOf(t.eb) - VelocityOf(t.ea)});
+      ContactEvent& ev = events.emplace_back(EventType::Enter, t.key.trigger, t.ea->collider, t.eb->collider);
+      if (!t.key.trigger) {
+        ev.points = t.points;
+        ev.count = t.count;
+      }
+      ev.relativeVelocity = VelocityOf(t.eb) - VelocityOf(t.ea);
       next.push_back({t.key, t.ea->collider, t.eb->collider});
     } else if (i == touches.size() || pairs[j].key < touches[i].key) {
       const LivePair& p = pairs[j++];
       const Vector3 va = p.a->entry_ ? VelocityOf(p.a->entry_) : Vector3(0.0f);
       const Vector3 vb = p.b->entry_ ? VelocityOf(p.b->entry_) : Vector3(0.0f);
-      events.push_back({EventType::Exit, p.key.trigger, p.a, p.b, {}, vb - va});
+      events.emplace_back(EventType::Exit, p.key.trigger, p.a, p.b).relativeVelocity = vb - va;
     } else {
       Touch& t = touches[i++];
       ++j;
-      if (t.key.trigger) events.push_back({EventType::Stay, true, t.ea->collider, t.eb->collider, {}, {}});
+      if (t.key.trigger) events.emplace_back(EventType::Stay, true, t.ea->collider, t.eb->collider);
       next.push_back({t.key, t.ea->collider, t.eb->collider});
     }
   }
-  pairs = std::move(next);
-  return events;
+  pairs.swap(next);
 }
 
 void PhysicsWorld::Impl::Deliver(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>& other,
                                  bool flip) {
   Collider& me = *self;
-  if (static_cast<int>(receiverLists.size()) <= deliverDepth) receiverLists.resize(deliverDepth + 1);
-  std::vector<Ref<Component>>& receivers = receiverLists[static_cast<size_t>(deliverDepth)];
+  if (static_cast<int>(deliveries.size()) <= deliverDepth) deliveries.resize(static_cast<size_t>(deliverDepth) + 1);
+  Delivery& scratch = deliveries[static_cast<size_t>(deliverDepth)];
+  std::vector<Ref<Component>>& receivers = scratch.receivers;
   receivers.clear();
   struct Depth {
     int& d;
@@ -148,7 +149,9 @@ void PhysicsWorld::Impl::Deliver(const ContactEvent& ev, const Ref<Collider>& se
   if (myBody && &myBody->GetGameObject() != &me.GetGameObject())
     for (const auto& comp : myBody->GetGameObject().Components()) receivers.emplace_back(comp.get());
 
-  Collision collision;
+  // Filled in place: the contact list keeps its storage from one delivery to the next.
+  Collision& collision = scratch.collision;
+  collision.contacts.clear();
   if (!ev.trigger) {
     Collider& o = *other;
     collision.collider = other;
@@ -158,7 +161,7 @@ void PhysicsWorld::Impl::Deliver(const ContactEvent& ev, const Ref<Collider>& se
     collision.gameObject = og;
     collision.transform = &og.GetTransform();
     collision.relativeVelocity = flip ? -ev.relativeVelocity : ev.relativeVelocity;
-    collision.contacts = ev.contacts;
+    collision.contacts.assign(ev.points.begin(), ev.points.begin() + ev.count);
     if (flip)
       for (ContactPoint& p : collision.contacts) p.normal = -p.normal;
   }
@@ -194,6 +197,26 @@ void PhysicsWorld::Impl::Dispatch(const std::vector<ContactEvent>& events) {
     if (!InWorld(ev.a) || !InWorld(ev.b)) continue;
     Deliver(ev, ev.b, ev.a, true);
   }
+  // Nothing held past the step: a destroyed collider's slot is not kept alive by the list.
+  for (Delivery& d : deliveries) {
+    d.receivers.clear();
+    d.collision.collider = {};
+    d.collision.rigidbody = {};
+    d.collision.gameObject = {};
+    d.collision.transform = {};
+  }
+}
+
+void PhysicsWorld::Impl::DeliverContacts() {
+  if (static_cast<int>(eventLists.size()) <= dispatchDepth) eventLists.resize(static_cast<size_t>(dispatchDepth) + 1);
+  std::vector<ContactEvent>& events = eventLists[static_cast<size_t>(dispatchDepth)];
+  events.clear();
+  Diff(events);
+  if (events.empty()) return;
+  ++dispatchDepth;
+  Dispatch(events);
+  --dispatchDepth;  // callbacks never throw out of SafeCall
+  events.clear();
 }
 
 }  // namespace hr

@@ -1,7 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "engine/core/HeapCounter.h"
 #include "engine/core/Log.h"
 #include "engine/physics/WorldImpl.h"
 
@@ -312,8 +314,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   joints.AfterStep(world);
   WriteBack();
   CollectTouches();
-  std::vector<ContactEvent> events = Diff();
-  if (!events.empty()) Dispatch(events);
+  DeliverContacts();
 }
 
 void PhysicsWorld::Impl::SyncOncePerFrame() {
@@ -333,7 +334,26 @@ PhysicsWorld* g_cachedWorld = nullptr;
 bool LayerPairInRange(int a, int b) { return a >= 0 && a < kLayerCount && b >= 0 && b < kLayerCount; }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+namespace {
+// Bullet allocates through malloc, not operator new: its allocations are reported to the heap
+// counter so "a step allocates nothing" covers the simulation too.
+void* CountedBulletAlloc(size_t size) {
+  heap::NoteLibraryAllocation();
+  return std::malloc(size);
+}
+void BulletFree(void* p) { std::free(p); }
+
+std::unique_ptr<PhysicsWorld::Impl> MakeImpl() {
+  static const bool installed = [] {
+    btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletFree);
+    return true;
+  }();
+  (void)installed;
+  return std::make_unique<PhysicsWorld::Impl>();
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_(MakeImpl()) {}
 PhysicsWorld::~PhysicsWorld() {
   if (g_cachedWorld == this) g_cachedEngine = nullptr, g_cachedWorld = nullptr;
   // Components that outlive the world must not point into it.

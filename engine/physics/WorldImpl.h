@@ -101,11 +101,14 @@ struct LivePair {
 enum class EventType { Enter, Stay, Exit };
 
 struct ContactEvent {
+  ContactEvent(EventType t, bool isTrigger, Ref<Collider> ca, Ref<Collider> cb)
+      : type(t), trigger(isTrigger), a(std::move(ca)), b(std::move(cb)) {}
   EventType type;
   bool trigger;
   Ref<Collider> a, b;
-  std::vector<ContactPoint> contacts;  // normals from b towards a
-  Vector3 relativeVelocity{0.0f};      // of b relative to a
+  std::array<ContactPoint, kMaxTouchPoints> points;  // normals from b towards a; enter only
+  int count = 0;
+  Vector3 relativeVelocity{0.0f};  // of b relative to a
 };
 
 }  // namespace physics_detail
@@ -164,13 +167,25 @@ struct PhysicsWorld::Impl {
   // Drops the pairs of a collider leaving the world, waking what rested on it so it can fall.
   void ForgetPairs(uint64_t id);
   void CollectTouches();
-  std::vector<ContactEvent> Diff();
+  // Appends the enter, stay and exit events of this step's touches against the last step's.
+  void Diff(std::vector<ContactEvent>& events);
   void Deliver(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>& other, bool flip);
   void Dispatch(const std::vector<ContactEvent>& events);
+  // Diff, then Dispatch: the contact part of a step.
+  void DeliverContacts();
   static bool InWorld(const Ref<Collider>& c);
-  // Receiver lists, reused between deliveries (one a nesting level, should a callback ever step).
-  std::deque<std::vector<Ref<Component>>> receiverLists;  // deque: growing keeps references valid
+  // Storage reused from step to step, so a step in steady state allocates nothing. Event lists and
+  // delivery scratch go one a nesting level, should a callback ever step the world; deques, so
+  // growing keeps references to the outer levels valid.
+  struct Delivery {
+    std::vector<Ref<Component>> receivers;
+    Collision collision;
+  };
+  std::deque<Delivery> deliveries;
   int deliverDepth = 0;
+  std::deque<std::vector<ContactEvent>> eventLists;
+  int dispatchDepth = 0;
+  std::vector<LivePair> nextPairs;
 
   // Queries
   struct RayQuery;
