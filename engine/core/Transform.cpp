@@ -10,12 +10,30 @@ namespace hr {
 
 namespace {
 Matrix4x4 Trs(Vector3 p, Quaternion r, Vector3 s) {
-  Matrix4x4 m = glm::mat4_cast(r);
-  m[0] *= s.x;
-  m[1] *= s.y;
-  m[2] *= s.z;
-  m[3] = Vector4(p, 1.0f);
+  const glm::mat3 m = glm::mat3_cast(r);
+  return Matrix4x4(Vector4(m[0] * s.x, 0.0f), Vector4(m[1] * s.y, 0.0f), Vector4(m[2] * s.z, 0.0f), Vector4(p, 1.0f));
+}
+
+// parent * local for two affine matrices (bottom rows 0 0 0 1): 12 column products, not 16.
+Matrix4x4 MulAffine(const Matrix4x4& a, const Matrix4x4& b) {
+  Matrix4x4 m;
+  for (int c = 0; c < 3; ++c) m[c] = a[0] * b[c].x + a[1] * b[c].y + a[2] * b[c].z;
+  m[3] = a[0] * b[3].x + a[1] * b[3].y + a[2] * b[3].z + a[3];
   return m;
+}
+
+// The inverse of an affine matrix: its 3x3 part inverted, the translation taken back through it.
+Matrix4x4 InverseAffine(const Matrix4x4& a) {
+  const glm::mat3 inv = glm::inverse(glm::mat3(a));
+  const Vector3 t = -(inv * Vector3(a[3]));
+  return Matrix4x4(Vector4(inv[0], 0.0f), Vector4(inv[1], 0.0f), Vector4(inv[2], 0.0f), Vector4(t, 1.0f));
+}
+
+// Unit quaternions (what Euler angles, slerp and products of unit quaternions give) are kept as
+// they are; anything else is normalised.
+Quaternion Unit(Quaternion q) {
+  const float n2 = glm::dot(q, q);
+  return std::abs(n2 - 1.0f) <= 1e-5f ? q : glm::normalize(q);
 }
 }  // namespace
 
@@ -43,7 +61,7 @@ void Transform::SetLocalPosition(Vector3 p) {
   MarkDirty();
 }
 void Transform::SetLocalRotation(Quaternion q) {
-  localRotation_ = glm::normalize(q);
+  localRotation_ = Unit(q);
   MarkDirty();
 }
 void Transform::SetLocalScale(Vector3 s) {
@@ -55,15 +73,15 @@ void Transform::SetLocalEulerAngles(Vector3 d) { SetLocalRotation(Quat::Euler(d)
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
   if (dirty_) {
     const Matrix4x4 local = Trs(localPosition_, localRotation_, localScale_);
-    world_ = parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    world_ = parent_ ? MulAffine(parent_->LocalToWorldMatrix(), local) : local;
     dirty_ = false;
   }
   return world_;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const { return InverseAffine(LocalToWorldMatrix()); }
 
-Vector3 Transform::Position() const { return Vector3(LocalToWorldMatrix()[3]); }
+Vector3 Transform::Position() const { return parent_ ? Vector3(LocalToWorldMatrix()[3]) : localPosition_; }
 
 Quaternion Transform::Rotation() const {
   Quaternion q = localRotation_;
@@ -85,15 +103,21 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 void Transform::SetRotation(Quaternion q) {
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+  localRotation_ = Unit(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
   MarkDirty();
 }
 
 void Transform::SetEulerAngles(Vector3 d) { SetRotation(Quat::Euler(d)); }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-  SetPosition(p);
-  SetRotation(q);
+  if (parent_) {
+    localPosition_ = Vector3(parent_->WorldToLocalMatrix() * Vector4(p, 1.0f));
+    localRotation_ = Unit(glm::inverse(parent_->Rotation()) * q);
+  } else {
+    localPosition_ = p;
+    localRotation_ = Unit(q);
+  }
+  MarkDirty();
 }
 
 Vector3 Transform::Forward() const { return Rotation() * Vec3::forward; }

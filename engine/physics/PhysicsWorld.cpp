@@ -121,6 +121,9 @@ void PhysicsWorld::Impl::Build(ColliderEntry& e) {
   if (c.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
   if (dynamic && !rb->UseGravity()) o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  // A sphere's inertia is the same about every axis: it has no gyroscopic torque to integrate.
+  if (dynamic && !e.compound && dynamic_cast<SphereCollider*>(&c))
+    o.setFlags(o.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   // Moved by their transform: kept awake so they keep raising contacts.
   if (e.body && !dynamic) o.setActivationState(DISABLE_DEACTIVATION);
   o.setUserPointer(&e);

@@ -1,3 +1,6 @@
+#include <functional>
+#include <string_view>
+
 #include "tests/common/TestEngine.h"
 
 namespace hr::test {
@@ -72,6 +75,78 @@ TEST_F(TransformTest, GetComponentInChildrenAndParents) {
   EXPECT_EQ(leaf.GetComponentInParent<Marker>(true), &m);
   DestroyImmediate(&m);
   EXPECT_EQ(leaf.GetComponentInParent<Marker>(true), &top);
+}
+
+// The cached world matrix against the plain product of the local TRS matrices, after each kind of
+// change, read in between so a stale cache shows: a setter that forgets to mark the subtree dirty,
+// or a wrong shortcut in the composition, the inverse or the unit check, breaks a row.
+TEST_F(TransformTest, CachedWorldMatrixMatchesTheProductOfLocalPoses) {
+  auto& a = GameObject::Create("A").GetTransform();
+  auto& b = GameObject::Create("B").GetTransform();
+  auto& c = GameObject::Create("C").GetTransform();
+  b.SetParent(&a, false);
+  c.SetParent(&b, false);
+  auto reference = [](const Transform& t) {
+    Matrix4x4 m(1.0f);
+    for (const Transform* p = &t; p; p = p->Parent())
+      m = glm::translate(Matrix4x4(1.0f), p->LocalPosition()) * glm::mat4_cast(p->LocalRotation()) *
+          glm::scale(Matrix4x4(1.0f), p->LocalScale()) * m;
+    return m;
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"root moved",
+       [&] {
+         a.SetLocalPosition({1, 2, 3});
+       }},
+      {"root turned and scaled",
+       [&] {
+         a.SetLocalRotation(Quat::Euler(10, 70, -20)), a.SetLocalScale({2, 0.5f, 1});
+       }},
+      {"middle turned by a non-unit quaternion", [&] { b.SetLocalRotation(Quaternion(2, 0.2f, -0.4f, 1)); }},
+      {"leaf placed in world space",
+       [&] {
+         c.SetPositionAndRotation({4, -1, 2}, Quat::Euler(0, 45, 30));
+       }},
+      {"middle placed in world space",
+       [&] {
+         b.SetPosition({-3, 0, 5});
+       }},
+      {"root turned again",
+       [&] {
+         a.Rotate({0, 15, 0});
+       }},
+      {"leaf reparented to the root, world pose kept", [&] { c.SetParent(&a, true); }},
+      {"middle scaled",
+       [&] {
+         b.SetLocalScale({1, 3, 1});
+       }},
+  };
+  for (const Change& ch : changes) {
+    SCOPED_TRACE(ch.name);
+    const Vector3 leafBefore = c.Position();
+    const bool leafPlaced = std::string_view(ch.name).starts_with("leaf");
+    ch.apply();
+    for (const Transform* t : {&a, &b, &c}) {
+      const Matrix4x4 want = reference(*t);
+      const Matrix4x4& got = t->LocalToWorldMatrix();
+      for (int col = 0; col < 4; ++col)
+        EXPECT_NEAR(glm::length(got[col] - want[col]), 0.0f, 1e-4f) << t->GetGameObject().Name() << " column " << col;
+      EXPECT_NEAR(glm::length(t->Position() - Vector3(want[3])), 0.0f, 1e-4f);
+      EXPECT_NEAR(glm::dot(t->LocalRotation(), t->LocalRotation()), 1.0f, 1e-5f);
+    }
+    if (leafPlaced) {
+      EXPECT_TRUE(Near(c.Position(), std::string_view(ch.name).find("reparented") != std::string_view::npos
+                                         ? leafBefore
+                                         : Vector3(4, -1, 2)));
+    }
+  }
+  // The inverse undoes the world matrix on a turned, unevenly scaled chain.
+  const Matrix4x4 identity = c.WorldToLocalMatrix() * c.LocalToWorldMatrix();
+  for (int col = 0; col < 4; ++col) EXPECT_NEAR(glm::length(identity[col] - Matrix4x4(1.0f)[col]), 0.0f, 1e-4f);
 }
 
 }  // namespace hr::test
