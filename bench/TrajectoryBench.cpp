@@ -1,47 +1,21 @@
 // The money-shot arc: one TrajectoryDisplay.UpdateDisplay (150 segments, each a ray cast against a
 // ground and 40 boxes) as the aiming round calls it every frame, with the heap allocations per call
-// counted by replacing the global allocator in this program. The allocating GetTrajectoryPoints is
-// measured beside it for comparison.
+// from the engine's counter. The allocating GetTrajectoryPoints is measured beside it for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HeapCounter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/LineRenderer.h"
 #include "game/minigame/Trajectory.h"
 #include "game/minigame/TrajectoryDisplay.h"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}
-
-// GCC pairs the inlined replacement delete with its own idea of new and warns; these are a matched pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -93,12 +67,12 @@ void BM_TrajectoryDisplay_UpdateDisplay(benchmark::State& state) {
   ArcScene scene;
   scene.display->UpdateDisplay();  // the first call sizes the buffers
   int64_t k = 0;
-  const int64_t before = g_allocations.load();
+  const int64_t before = static_cast<int64_t>(hr::heap::Allocations());
   for (auto _ : state) {
     scene.trajectory->InitialSpeed = Speed(k++);
     scene.display->UpdateDisplay();
   }
-  const int64_t allocations = g_allocations.load() - before;
+  const int64_t allocations = static_cast<int64_t>(hr::heap::Allocations()) - before;
   state.counters["allocs_per_call"] = static_cast<double>(allocations) / static_cast<double>(k);
   state.counters["points"] = scene.display->Line->PositionCount();
 }
@@ -108,13 +82,14 @@ void BM_Trajectory_GetTrajectoryPointsFresh(benchmark::State& state) {
   ArcScene scene;
   int64_t k = 0;
   int count = 0;
-  const int64_t before = g_allocations.load();
+  const int64_t before = static_cast<int64_t>(hr::heap::Allocations());
   for (auto _ : state) {
     scene.trajectory->InitialSpeed = Speed(k++);
     hr::Vector3 pos, normal;
     benchmark::DoNotOptimize(scene.trajectory->GetTrajectoryPoints(count, pos, normal));
   }
-  state.counters["allocs_per_call"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(k);
+  state.counters["allocs_per_call"] =
+      static_cast<double>(static_cast<int64_t>(hr::heap::Allocations()) - before) / static_cast<double>(k);
   state.counters["points"] = count;
 }
 BENCHMARK(BM_Trajectory_GetTrajectoryPointsFresh)->ComputeStatistics("min", Min);

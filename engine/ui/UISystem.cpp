@@ -25,9 +25,14 @@ void UISystem::Unregister(Canvas& canvas) {
 
 std::vector<Canvas*> UISystem::Canvases() const {
   std::vector<Canvas*> out;
+  CollectCanvases(out);
+  return out;
+}
+
+void UISystem::CollectCanvases(std::vector<Canvas*>& out) const {
+  out.clear();
   for (const auto& [c, order] : canvases_)
     if (Canvas* p = c.Get(); p && p->IsActiveAndEnabled()) out.push_back(p);
-  return out;
 }
 
 namespace {
@@ -42,7 +47,8 @@ void ApplyLayoutGroups(Transform& t) {
 }  // namespace
 
 void UISystem::UpdateLayout() {
-  for (Canvas* c : Canvases()) {
+  CollectCanvases(layoutScratch_);
+  for (Canvas* c : layoutScratch_) {
     if (!c->IsRootCanvas()) continue;
     c->UpdateRootPlacement();
     RectTransform& rt = c->GetRectTransform();

@@ -72,6 +72,7 @@ class UISystem final : public Subsystem {
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
   std::vector<Canvas*> Canvases() const;
+  void CollectCanvases(std::vector<Canvas*>& out) const;  // the same into a list kept by the caller
 
   // Places root canvases for the screen and cameras and re-applies every rectangle's layout and the
   // layout groups. Runs at the start of the frame and after late update; call it after changing
@@ -111,6 +112,7 @@ class UISystem final : public Subsystem {
   void Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::vector<Entry>& out);
 
   std::vector<std::pair<Ref<Canvas>, uint64_t>> canvases_;
+  std::vector<Canvas*> layoutScratch_;  // UpdateLayout's canvas list, kept so a frame allocates nothing
   uint64_t nextOrder_ = 1;
 };
 
