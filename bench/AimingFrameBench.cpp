@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/BulletContacts.h"
+#include "bench/LevelScene.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeapCounter.h"
@@ -24,45 +26,12 @@ namespace {
 using hr::Quaternion;
 using hr::Vector3;
 
-// The least of the repetitions: on a shared machine the fastest run is the one least disturbed.
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-constexpr int kGroundLayer = 10, kObstacleLayer = 11, kTriggerLayer = 12;
-constexpr uint32_t kArcMask = (1u << kGroundLayer) | (1u << kObstacleLayer);
-constexpr int kSegments = 150;
 constexpr int kMoved = 200;       // objects turned every frame: 100 parents with one child each
-constexpr float kDt = 0.02f;      // one fixed step a frame
 constexpr int kResetEvery = 100;  // the balls are thrown again
 constexpr int kWarmUp = 2 * kResetEvery;
 constexpr float kBallRadius = 0.12f, kBallMass = 0.6f;
 constexpr float kBallBounce = 0.58f, kGroundBounce = 0.58f, kFriction = 0.6f;
-
-struct BoxSpec {
-  Vector3 center, size;
-  float yaw;  // degrees
-  int layer;
-  bool trigger;
-};
-struct BallSpec {
-  Vector3 position, velocity;
-};
-struct Scene {
-  std::vector<BoxSpec> boxes;
-  std::vector<BallSpec> balls;
-};
-
-Scene MakeScene() {
-  std::mt19937 rng(1234);
-  auto U = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-  Scene s;
-  for (int i = 0; i < 29; ++i) {
-    const Vector3 size(U(1, 4), U(1, 6), U(1, 4));
-    s.boxes.push_back({{U(-15, 15), size.y / 2, U(6, 45)}, size, U(0, 90), i % 3 == 0 ? 0 : kObstacleLayer, false});
-  }
-  for (int i = 0; i < 10; ++i) s.boxes.push_back({{U(-12, 12), 3, U(6, 40)}, {3, 3, 3}, 0, kTriggerLayer, true});
-  for (int i = 0; i < 20; ++i) s.balls.push_back({{U(-8, 8), U(1.5f, 3), U(0, 2)}, {U(-2, 2), U(5, 9), U(7, 12)}});
-  return s;
-}
+using namespace bench_scene;
 
 // The aiming arcs, computed once: arc k % kArcs of frame k, from the hand, up and forward among the
 // boxes, reaching the ground near its last point. Both sides read the same points.
@@ -119,7 +88,7 @@ struct EngineScene {
   hr::PhysicsWorld* world = nullptr;
   std::vector<hr::Rigidbody*> balls;
   std::vector<hr::Transform*> moved;  // parents and children alternately
-  Scene spec = MakeScene();
+  Scene spec = MakeScene(false);
   int frame = 0;
   float sink = 0;  // keeps the matrices read from being optimised away
   int hits = 0;
@@ -215,41 +184,6 @@ void BM_Engine_AimingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Engine_AimingFrame)->ComputeStatistics("min", Min);
 
-void BM_Engine_AimingRays(benchmark::State& state) {
-  EngineScene scene;
-  for (int i = 0; i < kWarmUp; ++i) scene.Rays(), scene.Step();
-  Report report;
-  for (auto _ : state) {
-    scene.Rays();
-    ++scene.frame;
-  }
-  report.Finish(state);
-  state.counters["hits_per_frame"] = static_cast<double>(scene.hits) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_Engine_AimingRays)->ComputeStatistics("min", Min);
-
-void BM_Engine_AimingStep(benchmark::State& state) {
-  EngineScene scene;
-  for (int i = 0; i < kWarmUp; ++i) scene.Step();
-  Report report;
-  for (auto _ : state) scene.Step();
-  report.Finish(state);
-}
-BENCHMARK(BM_Engine_AimingStep)->ComputeStatistics("min", Min);
-
-void BM_Engine_AimingTransforms(benchmark::State& state) {
-  EngineScene scene;
-  for (int i = 0; i < kWarmUp; ++i) scene.Transforms();
-  Report report;
-  for (auto _ : state) {
-    scene.Transforms();
-    ++scene.frame;
-  }
-  report.Finish(state);
-  benchmark::DoNotOptimize(scene.sink);
-}
-BENCHMARK(BM_Engine_AimingTransforms)->ComputeStatistics("min", Min);
-
 // ------------------------------------------------------------------------------------------------
 // Bullet called directly: the same scene (a static plane, the same friction and restitution), the
 // touching pairs diffed after each step, transforms as parent-times-child btTransforms.
@@ -263,10 +197,10 @@ struct BulletScene {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<btRigidBody*> balls;
-  std::vector<std::pair<const void*, const void*>> touching, previous;
+  TouchDiff contacts;
   std::vector<btTransform> local, worldPose;  // parents and children alternately
-  Scene spec = MakeScene();
-  int frame = 0, enters = 0, hits = 0;
+  Scene spec = MakeScene(false);
+  int frame = 0, hits = 0;
   float sink = 0;
 
   void Add(std::unique_ptr<btCollisionShape> shape, const btTransform& pose, int layer, bool trigger) {
@@ -348,21 +282,7 @@ struct BulletScene {
   // Step, then the touching pairs from the manifolds, diffed against the last step's.
   void Step() {
     world.stepSimulation(kDt, 0, kDt);
-    touching.clear();
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      for (int k = 0; k < m->getNumContacts(); ++k)
-        if (m->getContactPoint(k).getDistance() < 0.01f) {
-          const void* a = m->getBody0();
-          const void* b = m->getBody1();
-          touching.emplace_back(std::min(a, b), std::max(a, b));
-          break;
-        }
-    }
-    std::sort(touching.begin(), touching.end());
-    for (const auto& p : touching)
-      if (!std::binary_search(previous.begin(), previous.end(), p)) ++enters;
-    std::swap(touching, previous);
+    contacts.After(dispatcher);
     ++frame;
     if (frame % kResetEvery == 0) Reset();
   }
@@ -383,8 +303,12 @@ void BM_Bullet_AimingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Bullet_AimingFrame)->ComputeStatistics("min", Min);
 
-void BM_Bullet_AimingRays(benchmark::State& state) {
-  BulletScene scene;
+// ------------------------------------------------------------------------------------------------
+// Each part alone, on either side, after the same warm-up.
+
+template <class S>
+void RaysPart(benchmark::State& state) {
+  S scene;
   for (int i = 0; i < kWarmUp; ++i) scene.Rays(), scene.Step();
   Report report;
   for (auto _ : state) {
@@ -394,19 +318,19 @@ void BM_Bullet_AimingRays(benchmark::State& state) {
   report.Finish(state);
   state.counters["hits_per_frame"] = static_cast<double>(scene.hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Bullet_AimingRays)->ComputeStatistics("min", Min);
 
-void BM_Bullet_AimingStep(benchmark::State& state) {
-  BulletScene scene;
+template <class S>
+void StepPart(benchmark::State& state) {
+  S scene;
   for (int i = 0; i < kWarmUp; ++i) scene.Step();
   Report report;
   for (auto _ : state) scene.Step();
   report.Finish(state);
 }
-BENCHMARK(BM_Bullet_AimingStep)->ComputeStatistics("min", Min);
 
-void BM_Bullet_AimingTransforms(benchmark::State& state) {
-  BulletScene scene;
+template <class S>
+void TransformsPart(benchmark::State& state) {
+  S scene;
   for (int i = 0; i < kWarmUp; ++i) scene.Transforms();
   Report report;
   for (auto _ : state) {
@@ -416,6 +340,18 @@ void BM_Bullet_AimingTransforms(benchmark::State& state) {
   report.Finish(state);
   benchmark::DoNotOptimize(scene.sink);
 }
+
+void BM_Engine_AimingRays(benchmark::State& state) { RaysPart<EngineScene>(state); }
+void BM_Engine_AimingStep(benchmark::State& state) { StepPart<EngineScene>(state); }
+void BM_Engine_AimingTransforms(benchmark::State& state) { TransformsPart<EngineScene>(state); }
+void BM_Bullet_AimingRays(benchmark::State& state) { RaysPart<BulletScene>(state); }
+void BM_Bullet_AimingStep(benchmark::State& state) { StepPart<BulletScene>(state); }
+void BM_Bullet_AimingTransforms(benchmark::State& state) { TransformsPart<BulletScene>(state); }
+BENCHMARK(BM_Engine_AimingRays)->ComputeStatistics("min", Min);
+BENCHMARK(BM_Bullet_AimingRays)->ComputeStatistics("min", Min);
+BENCHMARK(BM_Engine_AimingStep)->ComputeStatistics("min", Min);
+BENCHMARK(BM_Bullet_AimingStep)->ComputeStatistics("min", Min);
+BENCHMARK(BM_Engine_AimingTransforms)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Bullet_AimingTransforms)->ComputeStatistics("min", Min);
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/BulletContacts.h"
+#include "bench/LevelScene.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -19,45 +21,9 @@
 
 namespace {
 
-// The least of the repetitions: on a shared machine the fastest run is the one least disturbed.
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
 using hr::Quaternion;
 using hr::Vector3;
-
-constexpr int kGroundLayer = 10, kObstacleLayer = 11, kTriggerLayer = 12;
-constexpr uint32_t kArcMask = (1u << kGroundLayer) | (1u << kObstacleLayer);
-constexpr int kSegments = 150;
-constexpr float kDt = 0.02f;
-
-struct BoxSpec {
-  Vector3 center, size;
-  float yaw;  // degrees
-  int layer;
-  bool trigger;
-};
-struct BallSpec {
-  Vector3 position, velocity;
-};
-
-struct Scene {
-  std::vector<BoxSpec> boxes;
-  std::vector<BallSpec> balls;
-};
-
-Scene MakeScene() {
-  std::mt19937 rng(1234);
-  auto U = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-  Scene s;
-  s.boxes.push_back({{0, -0.5f, 20}, {40, 1, 60}, 0, kGroundLayer, false});
-  for (int i = 0; i < 29; ++i) {
-    const Vector3 size(U(1, 4), U(1, 6), U(1, 4));
-    s.boxes.push_back({{U(-15, 15), size.y / 2, U(6, 45)}, size, U(0, 90), i % 3 == 0 ? 0 : kObstacleLayer, false});
-  }
-  for (int i = 0; i < 10; ++i) s.boxes.push_back({{U(-12, 12), 3, U(6, 40)}, {3, 3, 3}, 0, kTriggerLayer, true});
-  for (int i = 0; i < 20; ++i) s.balls.push_back({{U(-8, 8), U(1.5f, 3), U(0, 2)}, {U(-2, 2), U(5, 9), U(7, 12)}});
-  return s;
-}
+using namespace bench_scene;
 
 // The aiming arc number k: from the hand, up and forward among the boxes, landing on the ground
 // near its 150th point when nothing is in the way; each arc a little different.
@@ -100,7 +66,7 @@ struct EngineScene {
   hr::Engine engine;
   hr::PhysicsWorld* world = nullptr;
   std::vector<hr::Rigidbody*> balls;
-  Scene spec = MakeScene();
+  Scene spec = MakeScene(true);
 
   EngineScene() {
     for (const BoxSpec& b : spec.boxes) {
@@ -180,9 +146,8 @@ struct BulletScene {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<btRigidBody*> balls;
-  std::vector<std::pair<const void*, const void*>> touching, previous;
-  int enters = 0;
-  Scene spec = MakeScene();
+  TouchDiff contacts;
+  Scene spec = MakeScene(true);
 
   BulletScene() {
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -226,21 +191,7 @@ struct BulletScene {
   // Step, then the touching pairs from the manifolds, diffed against the last step's.
   void Step() {
     world.stepSimulation(kDt, 0, kDt);
-    touching.clear();
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      for (int k = 0; k < m->getNumContacts(); ++k)
-        if (m->getContactPoint(k).getDistance() < 0.01f) {
-          const void* a = m->getBody0();
-          const void* b = m->getBody1();
-          touching.emplace_back(std::min(a, b), std::max(a, b));
-          break;
-        }
-    }
-    std::sort(touching.begin(), touching.end());
-    for (const auto& p : touching)
-      if (!std::binary_search(previous.begin(), previous.end(), p)) ++enters;
-    std::swap(touching, previous);
+    contacts.After(dispatcher);
   }
 };
 
