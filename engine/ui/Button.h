@@ -39,7 +39,7 @@ class Button : public Behaviour {
 
   State CurrentState() const;
   // Raises the click as a release over the button would (when interactable).
-  void Press();
+  virtual void Press();
 
   void Awake() override;
   void OnEnable() override;

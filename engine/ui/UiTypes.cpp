@@ -6,6 +6,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace hr::ui_detail {
 using reflect::RegisterEnum;
@@ -147,6 +148,14 @@ HR_REFLECT(hr::Button) {
   HR_FIELD(onClick);
   HR_METHOD(Press);
   HR_METHOD(SetInteractable, "value");
+}
+
+HR_REFLECT(hr::Toggle) {
+  HR_BASE(hr::Button);
+  HR_PROPERTY(isOn, IsOn, SetIsOnWithoutNotify);
+  HR_FIELD(graphic);
+  HR_FIELD(onValueChanged);
+  HR_METHOD(SetIsOn, "value");
 }
 
 HR_REFLECT(hr::RectOffset) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "toolkit/input/TouchInputHandler.h"
 
 namespace FlowServices {
 
@@ -19,6 +20,29 @@ Services Defaults() {
   s.findLoadingScreen = [] { return static_cast<hr::Behaviour*>(nullptr); };
   s.loadScenes = LoadScenesAdditive;
   s.unmaskOut = [] {};
+  s.unmaskIn = [](std::function<void()>, bool) { return false; };
+  s.unloadScene = [](const std::string& name, std::function<void()> atEnd) {
+    hr::SceneManager& scenes = hr::Engine::Current().Scenes();
+    hr::Scene* scene = scenes.GetSceneByName(name);
+    if (!scene) {
+      hr::Log::Warningf("Scene unloading: '{}' is not loaded", name);
+      if (atEnd) atEnd();
+      return;
+    }
+    auto op = scenes.UnloadSceneAsync(*scene);
+    if (!atEnd) return;
+    if (!op || op->IsDone())
+      atEnd();
+    else
+      op->completed.Add([atEnd](hr::AsyncOperation&) { atEnd(); });
+  };
+  s.setTouchProcessing = [](bool on) {
+    if (auto* handler = CorvaneTools::TouchInput::TouchInputHandler::INSTANCE())
+      handler->SetActive(on);
+    else
+      hr::Log::Warning("Level flow: no touch input handler to switch");
+  };
+  s.sendGameScore = [] {};
   return s;
 }
 
@@ -38,6 +62,10 @@ Services& Current() {
   if (!s.findLoadingScreen) s.findLoadingScreen = d.findLoadingScreen;
   if (!s.loadScenes) s.loadScenes = d.loadScenes;
   if (!s.unmaskOut) s.unmaskOut = d.unmaskOut;
+  if (!s.unmaskIn) s.unmaskIn = d.unmaskIn;
+  if (!s.unloadScene) s.unloadScene = d.unloadScene;
+  if (!s.setTouchProcessing) s.setTouchProcessing = d.setTouchProcessing;
+  if (!s.sendGameScore) s.sendGameScore = d.sendGameScore;
   return s;
 }
 

@@ -29,6 +29,15 @@ struct Services {
   std::function<void(SceneLoadRequest)> loadScenes;
   // The reveal transition (UnMaskTransition.Out with no end action, forced).
   std::function<void()> unmaskOut;
+  // The cover transition (UnMaskTransition.In): covers the screen, then runs atEnd. False when there is
+  // no wipe (atEnd is then not run).
+  std::function<bool(std::function<void()> atEnd, bool forceEvenDuringTransition)> unmaskIn;
+  // Starts unloading a loaded scene by name; atEnd (may be empty) runs when it is gone.
+  std::function<void(const std::string& scene, std::function<void()> atEnd)> unloadScene;
+  // The game's touch processing on or off (TouchInputHandler.SetActive on its instance).
+  std::function<void(bool on)> setTouchProcessing;
+  // The level's game score to analytics.
+  std::function<void()> sendGameScore;
 };
 
 // The services in use; missing entries fall back to the defaults.

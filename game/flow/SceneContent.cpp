@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UICamera.h"
 #include "game/flow/FlowServices.h"
+#include "game/flow/GameScreens.h"
 #include "game/flow/GameStartup.h"
 #include "game/flow/MainContext.h"
 #include "toolkit/levels/SceneLoader.h"
@@ -56,11 +57,12 @@ void BuildMenusScene(hr::Scene&) {
 
   std::vector<std::string> names;
   for (const auto& [field, member] : Menus::MenuList::Fields()) names.push_back(ObjectName(field));
-  Menus::MenuManager& manager = Menus::BuildMenuManager(names);
+  Menus::MenuManager& manager = Menus::BuildMenuManager(names, 100, GameScreens::AddMenu);
   // The manager registers its menus when it wakes, after the scene is built: bind by object name.
   for (Menus::Menu* menu : manager.GetGameObject().GetComponentsInChildren<Menus::Menu>(true))
     for (const auto& [field, member] : Menus::MenuList::Fields())
       if (menu->ID() == ObjectName(field)) manager.menuList.*member = menu;
+  GameScreens::Fill(manager);
 }
 
 void BuildLevelScene(hr::Scene&) {
@@ -114,6 +116,12 @@ void InstallFlowServices() {
   };
   s.unmaskOut = [] {
     if (Menus::UnMaskTransition* unmask = Menus::UnMaskTransition::Instance()) unmask->Out({}, true);
+  };
+  s.unmaskIn = [](std::function<void()> atEnd, bool force) {
+    Menus::UnMaskTransition* unmask = Menus::UnMaskTransition::Instance();
+    if (!unmask) return false;
+    unmask->In(std::move(atEnd), force);
+    return true;
   };
 }
 

@@ -154,7 +154,8 @@ UnMaskTransition& BuildUnMaskTransition(const UnMaskLook& look) {
   return unmask;
 }
 
-MenuManager& BuildMenuManager(const std::vector<std::string>& menuNames, int firstSortingOrder) {
+MenuManager& BuildMenuManager(const std::vector<std::string>& menuNames, int firstSortingOrder,
+                              const MenuFactory& makeMenu) {
   hr::Engine::Batch batch(hr::Engine::Current());
   hr::GameObject& root = hr::GameObject::Create("MenuManager");
   auto& manager = root.AddComponent<MenuManager>();
@@ -169,7 +170,7 @@ MenuManager& BuildMenuManager(const std::vector<std::string>& menuNames, int fir
   int order = firstSortingOrder;
   for (const std::string& name : menuNames) {
     hr::GameObject& go = CreateOverlayCanvas(name, order++, &root.GetTransform());
-    auto& menu = go.AddComponent<Menu>();
+    Menu& menu = makeMenu ? makeMenu(go, name) : go.AddComponent<Menu>();
     hr::GameObject& bodyGo = CreateStretchedChild("Body", go.GetTransform());
     auto& body = bodyGo.AddComponent<Body>();
     body.rectTransform = &static_cast<RectTransform&>(bodyGo.GetTransform());

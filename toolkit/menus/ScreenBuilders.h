@@ -3,6 +3,7 @@
 // root overlay canvas laid out for a 1080 x 1920 reference and scaled to the screen.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,11 @@ struct UnMaskLook {
 // "UnMaskTransition" with its cover and see-through shape.
 UnMaskTransition& BuildUnMaskTransition(const UnMaskLook& look = {});
 
-// "MenuManager" with one plain menu per name (in that order), each on its own overlay canvas with an
+// Adds the menu component for a screen name to its canvas object (a plain Menu when none is given).
+using MenuFactory = std::function<Menu&(hr::GameObject& canvas, const std::string& name)>;
+// "MenuManager" with one menu per name (in that order), each on its own overlay canvas with an
 // empty stretched body; default transitions pop in and fade out in 0.25 s.
-MenuManager& BuildMenuManager(const std::vector<std::string>& menuNames, int firstSortingOrder = 100);
+MenuManager& BuildMenuManager(const std::vector<std::string>& menuNames, int firstSortingOrder = 100,
+                              const MenuFactory& makeMenu = {});
 
 }  // namespace CorvaneTools::Menus

@@ -114,11 +114,14 @@ TEST_F(StartFlowTest, EnterLevelComesBeforeTheLoadingScreenGoesAndTheRevealStart
   Boot();
   EventDispatcher::Bind(EGlobal::EnterLevel,
                         EventDispatcher::Action(std::function<void()>([&] { order.push_back("EnterLevel"); })));
+  EventDispatcher::Bind(EGlobal::StartLevel,
+                        EventDispatcher::Action(std::function<void()>([&] { order.push_back("StartLevel"); })));
   Step(12);
-  // Found by the game start (for the loader), then after EnterLevel to be destroyed, then the reveal.
-  EXPECT_EQ(order, (std::vector<std::string>{"find loading screen", "EnterLevel", "find loading screen", "reveal"}));
+  // Found by the game start (for the loader), then after EnterLevel to be destroyed, then the reveal
+  // and the level start.
+  EXPECT_EQ(order, (std::vector<std::string>{"find loading screen", "EnterLevel", "find loading screen", "reveal",
+                                             "StartLevel"}));
   EXPECT_TRUE(loading.WasDestroyed());
-  EXPECT_TRUE(log.Contains(hr::LogType::Warning, "LevelStartCommand"));
 }
 
 TEST_F(StartFlowTest, StartUpLoadsTheShippedSettingsAndInstallsTheTimeMachine) {

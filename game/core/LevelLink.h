@@ -1,0 +1,32 @@
+// The running level as the flow commands and the result screens see it: its state, its score,
+// the money-shot outcome, and the component that hosts the flow's timed routines. The level
+// controller registers itself when it wakes; callers fetch Current() each time (null while no level
+// runs, or once the controller is gone with its scene).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+
+class LevelLink {
+ public:
+  enum class LevelState : int32_t { Started = 0, Ended = 1 };
+
+  virtual ~LevelLink() = default;
+  virtual LevelState State() const = 0;
+  // Points scored in this level, and their share of the level's theoretical maximum (0..1).
+  virtual int32_t ScorePoints() const = 0;
+  virtual float ScoreRatio() const = 0;
+  // The score ratios that each earn one more money-shot attempt.
+  virtual std::vector<float> BonusBallTresholds() const = 0;
+  // The money of the spot of every money-shot shot whose result is a score.
+  virtual std::vector<int32_t> ScoredMoneyShotSpots() const = 0;
+  // The component the flow's timed routines run on (they stop with the level scene).
+  virtual hr::Behaviour& RoutineHost() = 0;
+
+  static LevelLink* Current();
+  // `controller` must implement LevelLink; the newest registration wins.
+  static void Register(hr::Behaviour& controller);
+  static void ResetStatics();
+};

@@ -1,0 +1,130 @@
+// The game's screens of the Menus scene drawn offscreen at 1080 x 1920: the level screens, the
+// victory card and the coin flight. Pixels at known places show the layout reached the screen; the
+// frames are kept as PNGs beside the test binary for a person to look at.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+
+#include "engine/backend/sdl_gl/SdlGlBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "game/core/LevelLink.h"
+#include "game/flow/SceneContent.h"
+#include "game/screens/CurrencyMenu.h"
+#include "game/screens/GameSave.h"
+#include "game/screens/ResultScreens.h"
+#include "tests/common/TestEngine.h"
+#include "toolkit/menus/MenuManager.h"
+
+namespace hr {
+namespace {
+
+class StandInLevel : public Behaviour, public LevelLink {
+ public:
+  LevelState State() const override { return LevelState::Ended; }
+  int32_t ScorePoints() const override { return 37; }
+  float ScoreRatio() const override { return 0.45f; }
+  std::vector<float> BonusBallTresholds() const override { return {0.3f, 0.7f}; }
+  std::vector<int32_t> ScoredMoneyShotSpots() const override { return {1800, 2500}; }
+  Behaviour& RoutineHost() override { return *this; }
+};
+
+Color Pixel(const FrameImage& img, int x, int yFromTop) {
+  const size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+  return {img.rgba[i] / 255.0f, img.rgba[i + 1] / 255.0f, img.rgba[i + 2] / 255.0f, 1};
+}
+bool Near(Color a, const char* hex, float tolerance = 0.08f) {
+  const Color b = Color::FromHex(hex).value();
+  return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
+}
+
+class GameScreensTest : public test::EngineTest {
+ protected:
+  GameScreensTest() {
+    const char* d = std::getenv("DISPLAY");
+    if (!(d && *d)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "0", 0);
+    Application::SetPersistentDataPath(dataDir.Path());
+    GameSave::ResetStatics();
+    if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
+    backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
+    BackendSettings bs;
+    bs.hidden = true;
+    bs.width = 1080;
+    bs.height = 1920;
+    opened = backend->Open(bs);
+    backend->renderEveryFrame = false;
+    GameObject& cam = GameObject::Create("LevelCamera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>().backgroundColor = Color::FromHex("#7EC8F5").value();
+    SceneContent::BuildMenusScene(*engine->Scenes().GetActiveScene());
+    level = &GameObject::Create("Level").AddComponent<StandInLevel>();
+    LevelLink::Register(*level);
+    Step();
+  }
+  ~GameScreensTest() override {
+    LevelLink::ResetStatics();
+    GameSave::ResetStatics();
+  }
+  FrameImage Capture(const char* name) {
+    FrameImage img = backend->CanRender() ? backend->Capture() : FrameImage{};
+    if (!img.Empty()) {
+      const auto out = std::filesystem::current_path() / name;
+      stbi_write_png(out.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4);
+    }
+    return img;
+  }
+  CorvaneTools::Menus::MenuList& List() { return CorvaneTools::Menus::MenuManager::Instance()->MenuList(); }
+
+  SdlGlBackend* backend = nullptr;
+  bool opened = false;
+  StandInLevel* level = nullptr;
+};
+
+TEST_F(GameScreensTest, TheLevelScreensAndTheVictoryCardReachTheScreen) {
+  ASSERT_TRUE(opened) << "no offscreen GL context";
+  GameSave::GetUserSave()->LastLevel = 11;
+  GameSave::GetUserSave()->SetRawCurrency(1000);
+  List().LevelDisplayMenu()->ShowImmediately();
+  List().ScoreMenu()->ShowImmediately();
+  List().TutoMenu()->ShowImmediately();
+  List().CurrencyMenu()->ShowImmediately();
+  List().ScoreMenu<Menus::ScoreMenu>()->SetScore();
+  Step(60);
+  const FrameImage playing = Capture("screens-level.png");
+  ASSERT_EQ(playing.width, 1080);
+  ASSERT_EQ(playing.height, 1920);
+  EXPECT_TRUE(Near(Pixel(playing, 60, 104), "#FFFFFF")) << "the level badge, top left";
+  EXPECT_TRUE(Near(Pixel(playing, 540 - 360 + 100, 340), "#22C55E")) << "the bar's fill, under the score";
+  EXPECT_TRUE(Near(Pixel(playing, 540 + 300, 340), "#E5E7EB")) << "the bar's empty part";
+  EXPECT_TRUE(Near(Pixel(playing, 540 - 360 + 216, 340), "#0F172A", 0.15f)) << "the 30 % mark";
+  EXPECT_EQ(List().LevelDisplayMenu<Menus::LevelDisplayMenu>()->levelDisplay->TxtDisplay->GetText(), "LEVEL 12");
+
+  List().LevelDisplayMenu()->HideImmediately();
+  List().ScoreMenu()->HideImmediately();
+  List().TutoMenu()->HideImmediately();
+  List().VictoryMenu()->ShowImmediately();
+  Step(30);
+  const FrameImage card = Capture("screens-victory.png");
+  auto* victory = List().VictoryMenu<Menus::VictoryMenu>();
+  EXPECT_EQ(victory->totalMoneyTxt->GetText(), "+4670");
+  EXPECT_TRUE(Near(Pixel(card, 120, 960), "#FFFFFF")) << "the card, centred";
+  EXPECT_TRUE(Near(Pixel(card, 200, 1280), "#22C55E")) << "the claim button, low on the card";
+  EXPECT_TRUE(Near(Pixel(card, 1080 - 48 - 20, 104), "#FFFFFF")) << "the counter above the veil";
+
+  victory->claimButton->Press();
+  Step(40);
+  Capture("screens-coins.png");
+  EXPECT_EQ(List().CurrencyMenu<Menus::CurrencyMenu>()->spawner->GetTransform().ChildCount(), 15)
+      << "the burst is in flight";
+  Step(120);
+  Capture("screens-counter.png");
+  EXPECT_EQ(GameSave::GetUserSave()->Currency(), 5670);
+}
+
+}  // namespace
+}  // namespace hr
