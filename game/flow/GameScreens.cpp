@@ -108,13 +108,17 @@ void FillScore(Menus::ScoreMenu& menu) {
 
 void FillTuto(Menu& menu) {
   hr::Transform& body = BodyOf(menu);
-  hr::GameObject& hint = CreateRectChild("Hint", body, {0.5f, 0.3f}, {800, 90}, {0, 0});
-  Label(hint, "TAP TO SHOOT", 72, Hex("#FFFFFF"), true);
+  // On a dark pill and with a dark outline, so the hint reads over a white platform too.
+  hr::GameObject& hint = CreateRectChild("Hint", body, {0.5f, 0.3f}, {720, 120}, {0, 0});
+  Box(hint, Hex("#0F172AB3"), 60);
+  Label(CreateRectChild("Label", hint.GetTransform(), {0.5f, 0.5f}, {700, 100}), "TAP TO SHOOT", 64, Hex("#FFFFFF"),
+        true);
   // The hand taps in a loop over the hint: a white rounded "finger" with a ring under its tip.
   hr::GameObject& hand = CreateRectChild("Hand", body, {0.5f, 0.42f}, {160, 200}, {60, 0});
-  Box(CreateRectChild("Ring", hand.GetTransform(), {0.3f, 0.85f}, {110, 110}), Hex("#FFFFFF66"), 55);
-  hr::GameObject& palm = CreateRectChild("Palm", hand.GetTransform(), {0.5f, 0.35f}, {130, 140});
-  Box(palm, Hex("#FFFFFF"), 50);
+  Box(CreateRectChild("Ring", hand.GetTransform(), {0.3f, 0.85f}, {120, 120}), Hex("#0F172A59"), 60);
+  Box(CreateRectChild("PalmOutline", hand.GetTransform(), {0.5f, 0.35f}, {142, 152}), kInk, 56);
+  Box(CreateRectChild("FingerOutline", hand.GetTransform(), {0.3f, 0.75f}, {60, 132}), kInk, 30);
+  Box(CreateRectChild("Palm", hand.GetTransform(), {0.5f, 0.35f}, {130, 140}), Hex("#FFFFFF"), 50);
   Box(CreateRectChild("Finger", hand.GetTransform(), {0.3f, 0.75f}, {48, 120}), Hex("#FFFFFF"), 24);
   auto& bob = hand.AddComponent<Brightkit::ScaleTween>();
   bob.from = 1;
