@@ -28,23 +28,10 @@ const hr::Color kGoldRim = Hex("#B07A00");
 const hr::Color kGreen = Hex("#22C55E");
 
 hr::Image& Box(hr::GameObject& go, hr::Color color, float radius) {
-  auto& image = go.AddComponent<hr::Image>();
-  image.SetColor(color);
-  image.SetCornerRadius(radius);
-  image.SetRaycastTarget(false);
-  return image;
+  return CorvaneTools::Menus::AddImage(go, color, radius);
 }
-
 hr::Text& Label(hr::GameObject& go, const std::string& text, float size, hr::Color color, bool bold) {
-  auto& label = go.AddComponent<hr::Text>();
-  label.SetText(text);
-  label.SetFontSize(size);
-  label.SetColor(color);
-  label.SetBold(bold);
-  label.SetAlignment(hr::Text::Alignment::Center);
-  label.SetWordWrapping(false);
-  label.SetRaycastTarget(false);
-  return label;
+  return CorvaneTools::Menus::AddText(go, text, size, color, bold);
 }
 
 IntDisplay& Number(hr::GameObject& go, const std::string& textFormat, float size, hr::Color color) {

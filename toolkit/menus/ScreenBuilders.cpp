@@ -43,8 +43,7 @@ hr::GameObject& CreateRectChild(const std::string& name, hr::Transform& parent, 
   return go;
 }
 
-namespace {
-Image& AddImage(hr::GameObject& go, hr::Color color, float cornerRadius = 0) {
+Image& AddImage(hr::GameObject& go, hr::Color color, float cornerRadius) {
   auto& image = go.AddComponent<Image>();
   image.SetColor(color);
   image.SetCornerRadius(cornerRadius);
@@ -64,6 +63,7 @@ hr::Text& AddText(hr::GameObject& go, const std::string& text, float size, hr::C
   return label;
 }
 
+namespace {
 SeamedDisc& AddBall(hr::GameObject& go, hr::Color fill, hr::Color seams, int sortingOrder) {
   auto& disc = go.AddComponent<SeamedDisc>();
   disc.mode = SeamedDisc::Mode::Disc;

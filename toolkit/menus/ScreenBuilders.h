@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Color.h"
 #include "engine/tween/Ease.h"
+#include "engine/ui/Text.h"
 #include "toolkit/menus/MenuManager.h"
 #include "toolkit/menus/SceneLoadingScreen.h"
 #include "toolkit/menus/UnMaskTransition.h"
@@ -23,6 +24,10 @@ hr::GameObject& CreateStretchedChild(const std::string& name, hr::Transform& par
 // A child rectangle of the given size, anchored at (ax, ay) of its parent and offset by position.
 hr::GameObject& CreateRectChild(const std::string& name, hr::Transform& parent, hr::Vector2 anchor, hr::Vector2 size,
                                 hr::Vector2 position = {0, 0});
+// A plain (or rounded) rectangle image that lets touches through.
+Image& AddImage(hr::GameObject& go, hr::Color color, float cornerRadius = 0);
+// A centred single-line label that lets touches through.
+hr::Text& AddText(hr::GameObject& go, const std::string& text, float size, hr::Color color, bool bold);
 
 struct SplashLook {
   std::string title = "HOOP RUN";
