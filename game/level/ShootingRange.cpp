@@ -7,7 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
 #include "game/level/Ball.h"
 #include "game/level/Basket.h"
@@ -78,16 +77,6 @@ void ShootingRange::UpdateArc() {
   display->SetColor(hits ? arcHitColor : arcMissColor);
 }
 
-void RangeObstacle::Block(Ball& ball, hr::Collider& collider) {
-  hr::Rigidbody* body = ball.body.Get();
-  if (!body) return;
-  const Vector3 p = ball.GetTransform().Position();
-  Vector3 away = p - collider.ClosestPoint(p);
-  // A ball centre already inside the obstacle has no nearest surface point: push it back out the front.
-  if (glm::length(away) < 1e-5f) away = -collider.GetTransform().Forward();
-  body->AddForce(glm::normalize(away) * blockForce);
-}
-
 HR_REFLECT(ShootingRange) {
   HR_BASE(hr::Behaviour);
   HR_FIELD(shooter);
@@ -105,9 +94,4 @@ HR_REFLECT(ShootingRange) {
   HR_FIELD(arcHitColor);
   HR_FIELD(arcMissColor);
   HR_METHOD(Fire);
-}
-
-HR_REFLECT(RangeObstacle) {
-  HR_BASE(BlockerBase);
-  HR_FIELD(blockForce);
 }

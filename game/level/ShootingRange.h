@@ -1,6 +1,6 @@
 // The shooting range: a practice stand for ball flight outside a level. Each tap (and, when set,
 // each autoShootInterval seconds) fires the shooter's next ball at the basket; every third ball is a
-// bonus ball, and one shot is aimed so that its path crosses an obstacle, which blocks it. Beside it
+// bonus ball, and one shot can be aimed elsewhere (past a defender or an obstacle that blocks it). Beside it
 // the money-shot arc is drawn from the hand with a slowly changing launch speed, tinted by whether it
 // would meet the wall behind the basket.
 #pragma once
@@ -43,13 +43,4 @@ class ShootingRange : public hr::Behaviour {
   void UpdateArc();
   int shots_ = 0;
   float nextAutoShot_ = 0;
-};
-
-// The range's obstacle: a block ends the ball's flight, and the obstacle pushes the ball back the
-// way it came (away from the obstacle's surface at the point nearest the ball).
-class RangeObstacle : public BlockerBase {
- public:
-  float blockForce = 300;
-  void Block(Ball& ball, hr::Collider& collider) override;
-  const char* TypeName() const override { return "RangeObstacle"; }
 };
