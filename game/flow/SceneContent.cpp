@@ -21,8 +21,6 @@ using namespace CorvaneTools;
 namespace {
 constexpr int kUiLayer = 5;
 
-hr::Color Hex(const char* hex) { return hr::Color::FromHex(hex).value_or(hr::Color::white()); }
-
 // "scoreMenu" -> "ScoreMenu": the menus are named after their MenuList fields.
 std::string ObjectName(const char* field) {
   std::string name = field;
@@ -65,33 +63,6 @@ void BuildMenusScene(hr::Scene&) {
   GameScreens::Fill(manager);
 }
 
-void BuildLevelScene(hr::Scene&) {
-  hr::GameObject& cameraGo = hr::GameObject::Create("LevelCamera");
-  cameraGo.SetTag("MainCamera");
-  auto& camera = cameraGo.AddComponent<hr::Camera>();
-  camera.fieldOfView = 55;
-  camera.backgroundColor = Hex("#7EC8F5");
-  cameraGo.GetTransform().SetPosition({0, 6, -9});
-  cameraGo.GetTransform().SetEulerAngles({18, 0, 0});
-
-  hr::GameObject& light = hr::GameObject::Create("Light");
-  light.AddComponent<hr::Light>();
-  light.GetTransform().SetEulerAngles({50, -30, 0});
-
-  hr::CreatePrimitive(hr::PrimitiveType::Plane, "Ground", hr::MakeMaterial("Ground", Hex("#F3E9D7")))
-      .GetTransform()
-      .SetLocalScale({4, 1, 6});
-  // A first platform to stand on, until the level designs bring their own.
-  hr::GameObject& platform =
-      hr::CreatePrimitive(hr::PrimitiveType::Cube, "Platform", hr::MakeMaterial("PlatformTop", Hex("#FFFFFF")));
-  platform.GetTransform().SetPosition({0, 0.5f, 4});
-  platform.GetTransform().SetLocalScale({5, 1, 5});
-  hr::GameObject& edge =
-      hr::CreatePrimitive(hr::PrimitiveType::Cube, "PlatformEdge", hr::MakeMaterial("PlatformEdge", Hex("#2B3A55")));
-  edge.GetTransform().SetPosition({0, 0.2f, 4});
-  edge.GetTransform().SetLocalScale({5.2f, 0.4f, 5.2f});
-}
-
 void InstallFlowServices() {
   FlowServices::Services& s = FlowServices::Current();
   s.findSplashScreen = []() -> hr::Behaviour* { return Menus::SplashScreen::Find(); };
@@ -132,7 +103,6 @@ void Register(hr::Engine& engine) {
     GameStartup::BuildMainScene(scene);
   });
   engine.Scenes().RegisterBuilder("Menus", BuildMenusScene);
-  engine.Scenes().RegisterBuilder("Level", BuildLevelScene);
   InstallFlowServices();
 }
 
