@@ -17,8 +17,10 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
+#include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
 #include "game/flow/SceneContent.h"
+#include "game/level/LevelController.h"
 #include "toolkit/camera/CameraDemo.h"
 
 int main(int argc, char** argv) {
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
   hr::InstallContentLoader(engine);
   GameStartup::Boot(engine);
   SceneContent::Register(engine);
+  // The level succeeds when its money-shot round's outro ends.
+  LevelController::SetSuccessCommandFactory([] { return std::make_shared<LevelSuccessCommand>(); });
   hr::Backend& backend = hr::app::OpenDisplay(engine, headless, screenshot);
   hr::app::RegisterDemoScene(engine.Scenes());
   // The camera toolkit's check rides on the demo scene: a tap blends to the other camera, the next shakes.

@@ -9,7 +9,6 @@
 #include "game/core/GameFlow.h"
 #include "game/core/LevelLink.h"
 #include "game/flow/FlowServices.h"
-#include "game/level/LevelController.h"
 #include "game/screens/GameSave.h"
 #include "toolkit/menus/MenuManager.h"
 
@@ -67,10 +66,6 @@ void RunOnLevel(hr::Routine routine, const char* what) {
 bool reloadUnderWay = false;
 
 // The screens' reload requests go through the command.
-// The level succeeds when its money-shot round's outro ends.
-[[maybe_unused]] const bool kLevelSuccess =
-    (LevelController::SetSuccessCommandFactory([] { return std::make_shared<LevelSuccessCommand>(); }), true);
-
 [[maybe_unused]] const bool kReloadHandler =
     (GameFlow::SetReloadHandler([](bool cover) { ReloadGameCommand(cover).Execute(); }), true);
 
