@@ -20,6 +20,7 @@
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
 #include "game/flow/SceneContent.h"
+#include "game/level/LevelContentCheck.h"
 #include "game/level/LevelController.h"
 #include "toolkit/camera/CameraDemo.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     hr::InstallContentLoader(checker);
     auto errors = hr::ValidateAssets(hr::Assets::Root());
     for (auto& e : GameStartup::CheckPhysicsSettings(hr::Assets::Root())) errors.push_back(std::move(e));
+    for (auto& e : LevelContentCheck::Check(hr::Assets::Root())) errors.push_back(std::move(e));
     for (const auto& e : errors) std::cerr << e << "\n";
     std::cerr << "hooprun: " << errors.size() << " content error(s) in " << hr::Assets::Root().string() << "\n";
     return errors.empty() ? 0 : 1;
