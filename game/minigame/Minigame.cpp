@@ -1,0 +1,407 @@
+#include "game/minigame/Minigame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tweens.h"
+#include "game/level/Ball.h"
+#include "game/level/Basket.h"
+#include "game/level/Player.h"
+#include "game/level/Shooter.h"
+#include "game/minigame/Trajectory.h"
+#include "game/minigame/TrajectoryDisplay.h"
+#include "toolkit/menus/MenuManager.h"
+
+namespace {
+
+using Input = Game::Input::ShootInput;
+using CorvaneTools::Menus::Menu;
+using CorvaneTools::Menus::MenuList;
+using CorvaneTools::Menus::MenuManager;
+
+// The screens are optional: a round played without the Menus scene (tests, the range) simply shows none.
+Menu* MenuOf(Menu* (*pick)(const MenuList&)) {
+  MenuManager* manager = MenuManager::Instance();
+  return manager ? pick(manager->MenuList()) : nullptr;
+}
+void ShowMenu(Menu* (*pick)(const MenuList&)) {
+  if (Menu* m = MenuOf(pick)) m->Show({}, false, {}, true);
+}
+void HideMenu(Menu* (*pick)(const MenuList&)) {
+  if (Menu* m = MenuOf(pick)) m->Hide({}, {}, true);
+}
+Menu* IntroMenu(const MenuList& l) { return l.MoneyShotIntroMenu(); }
+Menu* TutoMenu(const MenuList& l) { return l.MoneyShotTutoMenu(); }
+Menu* PrizeMenu(const MenuList& l) { return l.MoneyShotPrizeMenu(); }
+Menu* ShotMenu(const MenuList& l) { return l.MinigameShotMenu(); }
+Menu* ScoreMenu(const MenuList& l) { return l.ScoreMenu(); }
+Menu* LevelTutoMenu(const MenuList& l) { return l.TutoMenu(); }
+
+PlayerCamera* Camera() {
+  Player* p = Player::Instance();
+  return p ? p->Cam() : nullptr;
+}
+
+}  // namespace
+
+// --- spots and start -----------------------------------------------------------------------------
+
+void Minigame::GenerateMinigame(const std::vector<int32_t>& distances) {
+  spots.clear();
+  spots.reserve(distances.size());
+  for (int32_t d : distances) {
+    // 100 money a unit, kept inside int32 for absurd distances.
+    const int64_t money =
+        std::clamp<int64_t>(int64_t{100} * d, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    spots.push_back({static_cast<float>(d), 0.0f, static_cast<int32_t>(money)});
+  }
+}
+
+void Minigame::StartGame(Shooter* s) {
+  shootAttempt = AttemptsCount();
+  ShootingGame::StartGame(s);
+  ShowArc(false);
+  if (PlayerCamera* cam = Camera()) cam->ChangeToMinigameCamera(-1);
+  spotToShot.clear();
+  attempts.clear();
+  hr::Ref<Minigame> self(this);
+  for (const ShootingSpot& spot : spots) {
+    auto attempt = std::make_shared<MoneyShotAttempt>(spot);
+    attempt->onStart = [self] {
+      if (Minigame* m = self.Get()) m->StartAttempt();
+    };
+    attempt->onEnd = [self] {
+      if (Minigame* m = self.Get()) m->EndAttempt();
+    };
+    attempts.push_back(std::move(attempt));
+  }
+  HideMenu(ScoreMenu);
+  HideMenu(LevelTutoMenu);
+  currentAttempt = 0;
+  alreadyTouchOnce = false;
+  lastShotResult = ShootResult::Result::None;
+  if (attempts.empty()) {
+    // Nothing to play: the round ends at once rather than waiting for a touch that fires nothing.
+    hr::Log::Errorf("Minigame.StartGame: no spots on {}; the round ends at once", DebugPath());
+    End();
+    return;
+  }
+  ShowMenu(IntroMenu);
+  StartCoroutine(AfterIntro());
+}
+
+hr::Routine Minigame::AfterIntro() {
+  co_await hr::WaitForSecondsRealtime{kIntroHideDelay};
+  HideMenu(IntroMenu);
+  co_await hr::WaitForSecondsRealtime{kAfterIntroDelay - kIntroHideDelay};
+  Input::OnDownEvent.Remove(this, &Minigame::FirstDownInput);
+  Input::OnDownEvent.Add(this, &Minigame::FirstDownInput);
+  ShowMenu(TutoMenu);
+  ShowMenu(ShotMenu);
+  HidePrizeBadge();
+  ShowMenu(PrizeMenu);
+  attempts[static_cast<size_t>(currentAttempt)]->Start();
+}
+
+void Minigame::FirstDownInput() {
+  HideMenu(TutoMenu);
+  Input::OnDownEvent.Remove(this, &Minigame::FirstDownInput);
+  alreadyTouchOnce = true;
+}
+
+// --- attempts ------------------------------------------------------------------------------------
+
+void Minigame::StartAttempt() { StartCoroutine(AttemptStart()); }
+void Minigame::EndAttempt() { StartCoroutine(AttemptEnd()); }
+
+hr::Routine Minigame::AttemptStart() {
+  const AttemptPtr attempt = attempts.at(static_cast<size_t>(currentAttempt));
+  ::Basket* b = basket.Get();
+  hr::Transform* c = corner.Get();
+  if (b && c) {
+    basketMove_.Kill();
+    basketMove_ = hr::Tweens::Move(b->GetGameObject().GetTransform(),
+                                   c->Position() + hr::Vector3(0, 0, attempt->spot.distance), kBasketMoveDuration)
+                      .SetEase(hr::Ease::OutCubic);
+  } else {
+    hr::Log::Errorf("Minigame: no basket or corner on {}; the basket stays where it is", DebugPath());
+  }
+  co_await hr::WaitForSeconds{kBasketMoveDuration};
+  if (TrajectoryDisplay* d = trajectoryDisplay.Get())
+    if (Shooter* s = shooter.Get()) d->GetGameObject().GetTransform().SetPosition(s->shootStartPoint());
+  ShowMenu(PrizeMenu);
+  firstDownOnce = false;
+  BindAimHandlers();
+  OnReadyToShoot.Invoke(attempt);
+}
+
+hr::Routine Minigame::AttemptEnd() {
+  co_await hr::WaitForSeconds{1.0f};
+  ++currentAttempt;
+  if (currentAttempt < AttemptsCount()) {
+    HidePrizeBadge();
+    if (PlayerCamera* cam = Camera()) cam->ChangeToMinigameCamera(0.3f);
+    co_await hr::WaitForSeconds{0.5f};
+    attempts[static_cast<size_t>(currentAttempt)]->Start();
+  } else {
+    co_await hr::WaitForSeconds{1.0f};
+    End();
+  }
+}
+
+void Minigame::BindAimHandlers() {
+  UnbindAimHandlers();  // once per attempt, however it was reached
+  Input::OnHeldEvent.Add(this, &Minigame::UpdateTrajectory);
+  Input::OnDownEvent.Add(this, &Minigame::FirstTrajectoryUpdate);
+  Input::OnUpEvent.Add(this, &Minigame::TriggerShoot);
+}
+
+void Minigame::UnbindAimHandlers() {
+  Input::OnHeldEvent.Remove(this, &Minigame::UpdateTrajectory);
+  Input::OnDownEvent.Remove(this, &Minigame::FirstTrajectoryUpdate);
+  Input::OnUpEvent.Remove(this, &Minigame::TriggerShoot);
+}
+
+// --- aiming --------------------------------------------------------------------------------------
+
+::Trajectory* Minigame::Arc() const {
+  TrajectoryDisplay* d = trajectoryDisplay.Get();
+  return d ? d->GetTrajectory() : nullptr;
+}
+
+void Minigame::ShowArc(bool value) {
+  if (TrajectoryDisplay* d = trajectoryDisplay.Get()) d->GetGameObject().SetActive(value);
+}
+
+void Minigame::HidePrizeBadge() {
+  // The badge belongs to the prize screen; with a plain menu there is nothing more to hide.
+}
+
+void Minigame::FirstTrajectoryUpdate() {
+  trajectorySpeed = trajectorySpeedClamp.x;
+  if (::Trajectory* arc = Arc()) {
+    arc->InitialSpeed = trajectorySpeed;
+    trajectoryDisplay->UpdateDisplay();
+  }
+  firstDownOnce = true;
+}
+
+void Minigame::UpdateTrajectory() {
+  if (!alreadyTouchOnce) FirstDownInput();
+  if (!firstDownOnce) {
+    FirstTrajectoryUpdate();
+    return;
+  }
+  ShowArc(true);
+  const float s = trajectorySpeed + trajectoryIncreaseSpeed * hr::Time::DeltaTime();
+  trajectorySpeed = std::clamp(s, trajectorySpeedClamp.x, trajectorySpeedClamp.y);
+  if (::Trajectory* arc = Arc()) {
+    arc->InitialSpeed = trajectorySpeed;
+    trajectoryDisplay->UpdateDisplay();
+  }
+  UpdateColor();
+  if (s > trajectorySpeedClamp.y) TriggerShoot();
+}
+
+bool Minigame::PreCalculateShot(hr::Vector3 target, float& rangeToGround, float& distFromSnapping) const {
+  rangeToGround = 0;
+  distFromSnapping = std::numeric_limits<float>::infinity();
+  const ::Trajectory* arc = Arc();
+  const ::Basket* b = basket.Get();
+  if (!arc || !b) return false;
+  const hr::Vector3 L = arc->GetGameObject().GetTransform().Position();
+  const hr::Transform* board = b->backboardHeightRef.Get();
+  const hr::Vector3 B = board ? board->Position() : target;
+  rangeToGround = arc->GetRangeAt(-L.y);
+  const float c = arc->Evaluate(std::abs(L.z - target.z));
+  const float h = target.y - L.y;
+  const float low = h - snapDistanceDifficulty;
+  const float high = h + glm::length(target - B) + snapDistanceDifficulty;
+  if (c < low) {
+    distFromSnapping = low - c;
+  } else if (c > high) {
+    distFromSnapping = c - high;
+  } else {
+    distFromSnapping = 0;
+    return true;
+  }
+  return false;
+}
+
+void Minigame::UpdateColor() {
+  ::Basket* b = basket.Get();
+  hr::Transform* target = b ? b->basketTarget.Get() : nullptr;
+  TrajectoryDisplay* d = trajectoryDisplay.Get();
+  if (!target || !d) return;
+  float range = 0, dist = 0;
+  if (PreCalculateShot(target->Position(), range, dist))
+    d->SetColor(scoreTrajectoryColor);
+  else
+    d->SetColor(dist < almostTreshold ? almostTrajectoryColor : defaultTrajectoryColor);
+}
+
+float Minigame::EffectRate(float distance) {
+  return std::clamp((distance - kMinEffectDistance) / (kMaxEffectDistance - kMinEffectDistance), 0.0f, 1.0f);
+}
+
+// --- firing --------------------------------------------------------------------------------------
+
+hr::Vector3 Minigame::GetShootEndPosition(hr::Vector3 target) {
+  float range = 0, dist = 0;
+  if (PreCalculateShot(target, range, dist)) {
+    lastShotResult = ShootResult::Result::Score;
+    return target;
+  }
+  lastShotResult = ShootResult::Result::Miss;
+  const ::Trajectory* arc = Arc();
+  if (!arc) return target;
+  const hr::Vector3 L = arc->GetGameObject().GetTransform().Position();
+  // An arc that never comes down to the ground (-1) lands where it starts rather than behind it.
+  return {L.x, 0.0f, L.z + std::max(range, 0.0f)};
+}
+
+std::vector<hr::Vector3> Minigame::GetShootingPath(hr::Vector3 target) {
+  return ShootingGame::GetShootingPath(GetShootEndPosition(target));
+}
+
+float Minigame::GetShotDuration(const std::vector<hr::Vector3>& path) {
+  return std::clamp(ShootingGame::GetShotDuration(path), trajectorDurationClamp.x, trajectorDurationClamp.y);
+}
+
+ShotPtr Minigame::Shoot(hr::Vector3 targetPos) {
+  UnbindAimHandlers();
+  ShotPtr shot = ShootingGame::Shoot(targetPos);
+  if (shot && currentAttempt >= 0 && currentAttempt < static_cast<int>(attempts.size()))
+    spotToShot[shot] = attempts[static_cast<size_t>(currentAttempt)];
+  return shot;
+}
+
+void Minigame::TriggerShoot() {
+  ::Basket* b = basket.Get();
+  hr::Transform* target = b ? b->basketTarget.Get() : nullptr;
+  if (!target) {
+    hr::Log::Errorf("Minigame.TriggerShoot: no basket with a basketTarget on {}", DebugPath());
+    return;
+  }
+  // A release without its touch-down (the finger was already down when the attempt became ready)
+  // fires at the minimum speed rather than at whatever the last attempt left.
+  if (!firstDownOnce) FirstTrajectoryUpdate();
+  ShotPtr shot = Shoot(target->Position());  // judges the arc into lastShotResult
+  const ShootResult::Result judged = lastShotResult;
+  if (shot) {
+    auto it = shotToBallDictionnary.find(shot);
+    Ball* ball = it != shotToBallDictionnary.end() ? it->second.Get() : nullptr;
+    if (ball) {
+      if (judged == ShootResult::Result::Miss) {
+        const ::Trajectory* arc = Arc();
+        const float angle = (arc ? arc->Angle : 0.0f) * ::Trajectory::kDeg2Rad;
+        ball->PlayTrajectory(hr::Vector3(0, std::sin(angle), std::cos(angle)) * trajectorySpeed,
+                             ShootResult::Result::Miss);
+      } else {
+        ball->PlayTrajectory(ShootResult::Result::Score);
+      }
+      if (shot->duration > kFocusAfterFlight) StartCoroutine(Focus(ball));
+    }
+  }
+  ShowArc(false);
+  HidePrizeBadge();
+}
+
+hr::Routine Minigame::Focus(hr::Ref<Ball> ball) {
+  co_await hr::WaitForSeconds{kFocusDelay};
+  if (Ball* b = ball.Get())
+    if (PlayerCamera* cam = Camera()) cam->ChangeToShootTravelCamera(b);
+}
+
+// --- end -----------------------------------------------------------------------------------------
+
+void Minigame::ShotEnd(ShotPtr shot) {
+  if (!shot) return;
+  auto ballIt = shotToBallDictionnary.find(shot);
+  Ball* ball = ballIt != shotToBallDictionnary.end() ? ballIt->second.Get() : nullptr;
+  auto attemptIt = spotToShot.find(shot);
+  const AttemptPtr attempt = attemptIt != spotToShot.end() ? attemptIt->second : nullptr;
+  if (shot->result.result == ShootResult::Result::Score) {
+    ++score.shotScoredCount;
+    if (ball) {
+      const float rate = EffectRate(attempt ? attempt->spot.distance : 0.0f);
+      if (::Basket* b = basket.Get()) b->OnScoreForMinigame(*ball, rate, rate);
+      OnScore.Invoke(ball->scorePoints);
+    }
+  }
+  OnShotEnd.Invoke(shot);
+  if (attempt)
+    attempt->End();
+  else
+    hr::Log::Errorf("Minigame.ShotEnd: shot {} belongs to no attempt on {}", shot->index, DebugPath());
+}
+
+void Minigame::End() {
+  ShootingGame::End();
+  // Every listener, not only this round's: nothing else may fire once the round is over.
+  Input::OnDownEvent.Clear();
+  Input::OnUpEvent.Clear();
+  Input::OnHeldEvent.Clear();
+}
+
+void Minigame::OnDestroy() {
+  basketMove_.Kill();
+  Input::OnDownEvent.Clear();
+  Input::OnUpEvent.Clear();
+  Input::OnHeldEvent.Clear();
+  ShootingGame::OnDestroy();
+}
+
+// --- MultiplicatorHoop ---------------------------------------------------------------------------
+
+void MultiplicatorHoop::Awake() {
+  if (hr::Transform* h = hoop.Get()) originalEuler = h->LocalEulerAngles();
+}
+
+void MultiplicatorHoop::OnTriggerEnter(hr::Collider& other) {
+  Ball* ball = other.GetGameObject().GetComponent<Ball>();
+  if (!ball) return;
+  const int64_t points = int64_t{ball->scorePoints} * multiplicator;
+  ball->scorePoints = static_cast<int>(
+      std::clamp<int64_t>(points, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  if (hr::ParticleSystem* p = fx.Get()) p->Play();
+  if (hr::Transform* h = hoop.Get()) {
+    spin_.Kill();
+    spin_ = hr::Tweens::LocalRotate(*h, originalEuler + hr::Vector3(0, 360, 0), kSpinDuration,
+                                    hr::RotateMode::FastBeyond360)
+                .SetEase(hr::Ease::OutElastic);
+  }
+}
+
+HR_REFLECT(Minigame::ShootingSpot) {
+  HR_FIELD(distance);
+  HR_FIELD(difficultyModifier);
+  HR_FIELD(moneyAmount);
+}
+HR_REFLECT(Minigame) {
+  HR_BASE(ShootingGame);
+  HR_FIELD(spots);
+  HR_FIELD(trajectoryDisplay);
+  HR_FIELD(trajectoryIncreaseSpeed);
+  HR_FIELD(trajectorySpeedClamp);
+  HR_FIELD(trajectorDurationClamp);
+  HR_FIELD(snapDistanceDifficulty);
+  HR_FIELD(almostTreshold);
+  HR_FIELD(defaultTrajectoryColor);
+  HR_FIELD(almostTrajectoryColor);
+  HR_FIELD(scoreTrajectoryColor);
+  HR_METHOD(TriggerShoot);
+}
+HR_REFLECT(MultiplicatorHoop) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(multiplicator);
+  HR_FIELD(hoop);
+  HR_FIELD(fx);
+}
