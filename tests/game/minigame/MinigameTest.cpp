@@ -316,5 +316,26 @@ TEST_F(MinigameTest, HoopMultipliesOnEveryEntryAndSpinsBeyondAFullTurn) {
   EXPECT_NEAR(ring.GetTransform().LocalEulerAngles().y, 30, 0.5f) << "a full turn back to where it was";
 }
 
+TEST_F(MinigameTest, RoundAndHoopLoadFromAContentFile) {
+  auto prefab = Template(R"({"root": {"id": 1, "name": "Round", "components": [
+      {"type": "Minigame", "fields": {"spots": [{"distance": 20, "difficultyModifier": 0, "moneyAmount": 2000}],
+        "trajectorySpeedClamp": [4, 12], "almostTreshold": 3, "almostTrajectoryColor": [1, 0.5, 0, 1]}},
+      {"type": "MultiplicatorHoop", "fields": {"multiplicator": 3}}]}})");
+  ASSERT_TRUE(prefab);
+  hr::GameObject* go = hr::Instantiate(*prefab);
+  ASSERT_NE(go, nullptr);
+  auto* round = go->GetComponent<Minigame>();
+  ASSERT_NE(round, nullptr);
+  ASSERT_EQ(round->AttemptsCount(), 1);
+  EXPECT_EQ(round->spots[0].distance, 20.0f);
+  EXPECT_EQ(round->spots[0].moneyAmount, 2000);
+  EXPECT_EQ(round->trajectorySpeedClamp, hr::Vector2(4, 12));
+  EXPECT_EQ(round->almostTreshold, 3.0f);
+  EXPECT_EQ(round->almostTrajectoryColor, hr::Color(1, 0.5f, 0, 1));
+  EXPECT_EQ(round->trajectoryIncreaseSpeed, 1.0f) << "unset fields keep their defaults";
+  ASSERT_NE(go->GetComponent<MultiplicatorHoop>(), nullptr);
+  EXPECT_EQ(go->GetComponent<MultiplicatorHoop>()->multiplicator, 3);
+}
+
 }  // namespace
 }  // namespace leveltest
