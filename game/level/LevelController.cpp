@@ -271,7 +271,6 @@ void LevelController::StartMinigame() {
     action();  // no wipe in this scene set: nothing to hide the move behind
 }
 
-HR_REFLECT(Minigame) { HR_BASE(ShootingGame); }
 HR_REFLECT(LevelController) {
   HR_BASE(hr::Behaviour);
   HR_FIELD(lds);

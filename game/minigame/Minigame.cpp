@@ -64,6 +64,16 @@ void Minigame::GenerateMinigame(const std::vector<int32_t>& distances) {
   }
 }
 
+std::vector<int32_t> Minigame::ScoredSpots() const {
+  std::vector<int32_t> money;
+  for (const ShotPtr& shot : shootSession.shotsTaken) {
+    if (!shot || shot->result.result != ShootResult::Result::Score) continue;
+    auto it = spotToShot.find(shot);
+    if (it != spotToShot.end() && it->second) money.push_back(it->second->spot.moneyAmount);
+  }
+  return money;
+}
+
 void Minigame::StartGame(Shooter* s) {
   shootAttempt = AttemptsCount();
   ShootingGame::StartGame(s);

@@ -56,6 +56,8 @@ class Minigame : public ShootingGame {
 
   // One spot per distance, worth 100 money per unit of distance.
   void GenerateMinigame(const std::vector<int32_t>& distances);
+  // The money of the spot of every shot of the round that scored, in firing order.
+  std::vector<int32_t> ScoredSpots() const;
   int AttemptsCount() const { return static_cast<int>(spots.size()); }
   const std::vector<AttemptPtr>& Attempts() const { return attempts; }
   int CurrentAttempt() const { return currentAttempt; }

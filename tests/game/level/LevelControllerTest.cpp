@@ -324,7 +324,7 @@ TEST_F(LevelControllerTest, AfterTheLastOutroTheMoneyShotStartsInsteadOfAWalk) {
   EXPECT_EQ(traveler->CurrentCornerPathIndex(), 1);  // no walk to a further corner
   EXPECT_EQ(c.baseEndgameAttempt(), 2);
   EXPECT_EQ(c.bonusGameAttempt(), 2);
-  EXPECT_EQ(round_->basketDistances.size(), 4u);
+  EXPECT_EQ(round_->AttemptsCount(), 4);
   EXPECT_NEAR(glm::distance(traveler->GetTransform().Position(), round_->Corner()->Position()), 0.0f, 1e-4f);
   EXPECT_EQ(round_->shooter.Get(), traveler->GetGameObject().GetComponent<Shooter>());
   EXPECT_FALSE(platforms[0]->GetGameObject().ActiveSelf());

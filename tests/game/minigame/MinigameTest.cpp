@@ -269,6 +269,7 @@ TEST_F(MinigameTest, ThreeAttemptsInOrderTwoScoresAndTheEndClearsEveryShootingLi
     EXPECT_EQ(game->spotToShot.at(s), game->attempts[static_cast<size_t>(s->index)]);
   }
   EXPECT_EQ(results, (std::vector<Result>{Result::Score, Result::Miss, Result::Score}));
+  EXPECT_EQ(game->ScoredSpots(), (std::vector<int32_t>{200, 200})) << "the money of the scored spots only";
   EXPECT_EQ(readyCount, 2) << "the later attempts";
   EXPECT_EQ(game->currentAttempt, 3);
   ASSERT_FALSE(events.empty());
