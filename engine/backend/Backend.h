@@ -38,11 +38,11 @@ struct FrameImage {
 class Backend : public Subsystem {
  public:
   // Before the input source, so events pumped this frame are read this frame.
-  int Order() const override { return -2000; }
+  FrameOrder Order() const override { return FrameOrder::Window; }
 
   virtual const char* Name() const = 0;
   // Opens the window and graphics; false (logged with the reason) when it cannot.
-  virtual bool Open(const BackendSettings& settings) = 0;
+  [[nodiscard]] virtual bool Open(const BackendSettings& settings) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   // Whether frames can be drawn at all.

@@ -1,17 +1,20 @@
 // The engine instance: owns every game object, the scenes, time, the routine scheduler and the
 // subsystems (physics, tweens, cameras, rendering...) that plug into the frame loop.
 //
-// One frame (Step), in this order:
-//   1. time advances; subsystems' OnInput (touches, window events)
+// One frame (Step), in this order; within each subsystem phase the order is FrameOrder's:
+//   1. time advances; subsystems' OnInput (window events, touches, UI layout, UI events)
 //   2. zero or more fixed steps: pending Starts, FixedUpdate, subsystems' OnFixedStep (physics and
 //      its contact callbacks), routines waiting for a fixed step
 //   3. pending Starts, Update
 //   4. routines (next frame, timed waits, predicates, finished children)
 //   5. subsystems' OnAfterUpdate (tweens)
 //   6. LateUpdate
-//   7. subsystems' OnAfterLateUpdate (virtual-camera brain)
+//   7. subsystems' OnAfterLateUpdate (UI layout, virtual-camera brain, camera shake)
 //   8. subsystems' OnRender
 //   9. end of frame: routines waiting for it, deferred destruction, scene operations, subsystems' OnEndOfFrame
+//
+// Engine.cpp holds the loop, EngineObjects.cpp the objects' lifecycle and destruction,
+// EngineRoutines.cpp the routine scheduler.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +26,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/FrameOrder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -32,11 +37,11 @@ namespace hr {
 
 class Engine;
 
-// A part of the engine that joins the frame loop. Lower Order() runs first within a phase.
+// A part of the engine that joins the frame loop, in its FrameOrder slot within each phase.
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
-  virtual int Order() const { return 0; }
+  virtual FrameOrder Order() const { return FrameOrder::Default; }
   virtual void OnInput() {}
   virtual void OnFixedStep(float /*fixedDelta*/) {}
   virtual void OnAfterUpdate() {}
@@ -171,8 +176,14 @@ class Engine {
 
   static bool ActiveAndEnabled(const Component& c) { return c.IsActiveAndEnabled(); }
   void AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> s);
+  // Each subsystem in frame order, each call guarded.
   template <class F>
-  void ForEachSubsystem(F&& f);
+  void ForEachSubsystem(F&& f) {
+    for (size_t i = 0; i < subsystems_.size(); ++i) {
+      Subsystem* s = subsystems_[i].get();
+      SafeCall("subsystem", [&] { f(*s); });
+    }
+  }
 
   void SyncLifecycle(GameObject& go);
   void Deactivate(GameObject& go);
@@ -187,11 +198,17 @@ class Engine {
   void ProcessDeferredDestroys();
   void CompactBehaviours();
 
-  void ResumeRoutines(int phase);
+  // The points of a frame where waiting routines are resumed.
+  enum class RoutinePhase { Fixed, Update, EndOfFrame };
+  void ResumeRoutines(RoutinePhase phase);
   void Resume(RoutineState& r);
-  void FinishRoutine(size_t index);
   void KillRoutine(RoutineState& r);
-  bool WaitSatisfied(const RoutineState& r, int phase) const;
+  bool WaitSatisfied(const RoutineState& r, RoutinePhase phase) const;
+  void KillAllRoutines();
+
+  // Calls one per-frame callback on every started, enabled behaviour that uses it.
+  void RunBehaviours(Behaviour::FrameCall call);
+  void TearDownEverything();
 
   EngineSettings settings_;
   TimeState time_;

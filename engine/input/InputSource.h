@@ -25,7 +25,7 @@ class InputSource final : public Subsystem {
   static InputSource& Of(Engine& engine) { return engine.GetOrAddSubsystem<InputSource>(); }
   static InputSource& Current() { return Of(Engine::Current()); }
 
-  int Order() const override { return -1000; }  // before anything that reads touches
+  FrameOrder Order() const override { return FrameOrder::Input; }
   void OnInput() override;
 
   // Scripted touches and real fingers. Positions are pixels, origin bottom-left.

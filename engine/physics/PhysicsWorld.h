@@ -29,7 +29,7 @@ class PhysicsWorld final : public Subsystem {
   // The world of that engine, created on first use.
   static PhysicsWorld& Of(Engine& engine);
 
-  int Order() const override { return -100; }
+  FrameOrder Order() const override { return FrameOrder::Physics; }
   void OnFixedStep(float fixedDelta) override;
   void OnRender() override;
   void OnGameObjectDestroying(GameObject& go) override;

@@ -22,7 +22,7 @@ class EventSystem final : public Subsystem {
   static EventSystem& Current() { return Of(Engine::Current()); }
 
   EventSystem();
-  int Order() const override { return -900; }  // after the input source and the layout pass
+  FrameOrder Order() const override { return FrameOrder::EventSystem; }
   void OnInput() override;
 
   // Whether the pointer (a finger id, or kMousePointer) is over a raycast-target UI element now.

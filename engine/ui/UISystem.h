@@ -65,7 +65,7 @@ class UISystem final : public Subsystem {
   // Joins the engine's render world as its UI source, so canvases are drawn.
   explicit UISystem(Engine& engine);
 
-  int Order() const override { return -950; }  // after the input source, before the event system
+  FrameOrder Order() const override { return FrameOrder::UILayout; }
   void OnInput() override { UpdateLayout(); }
   void OnAfterLateUpdate() override { UpdateLayout(); }
 

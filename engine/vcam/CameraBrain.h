@@ -38,6 +38,7 @@ class VirtualCameraSystem final : public Subsystem {
   // The current engine's system, made on first use; null when no engine runs.
   static VirtualCameraSystem* Current();
 
+  FrameOrder Order() const override { return FrameOrder::CameraBrain; }
   // After LateUpdate: every top-level virtual camera, then every brain, on unscaled time.
   void OnAfterLateUpdate() override;
 
