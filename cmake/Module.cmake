@@ -17,7 +17,10 @@ function(hr_module name)
   endif()
 endfunction()
 
-# hr_test(NAME LIBS ...) makes one test executable from the .cpp files of the current folder.
+set(HR_TEST_SHUFFLE_SEED 0 CACHE STRING "Seed of the shuffled whole-suite test runs (0: from the clock)")
+
+# hr_test(NAME LIBS ...) makes one test executable from the .cpp files of the current folder: each
+# test case a CTest test of its own, and the whole suite once shuffled (NAME.shuffled).
 function(hr_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -28,4 +31,9 @@ function(hr_test name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
     ENVIRONMENT "HR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # The whole suite once more in one process, shuffled: state that one test leaves behind fails
+  # another. Seed 0 takes one from the clock; gtest prints it ("Randomizing tests' orders with a
+  # seed of N"), and -DHR_TEST_SHUFFLE_SEED=N replays that order.
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=${HR_TEST_SHUFFLE_SEED})
+  set_tests_properties(${name}.shuffled PROPERTIES TIMEOUT 900 ENVIRONMENT "HR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

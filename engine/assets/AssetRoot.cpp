@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/core/ProcessState.h"
+
 namespace hr::Assets {
 
 namespace {
@@ -34,3 +36,7 @@ std::filesystem::path Root() {
 void SetRoot(std::filesystem::path root) { Override() = std::move(root); }
 
 }  // namespace hr::Assets
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("Assets root", [] { hr::Assets::SetRoot({}); });
+}  // namespace

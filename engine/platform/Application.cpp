@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ProcessState.h"
 
 namespace hr::Application {
 
@@ -41,3 +42,11 @@ void Quit() {
 }
 
 }  // namespace hr::Application
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("Application", [] {
+  hr::Application::SetPersistentDataPath({});
+  hr::Application::SetVersion("0.1.0");
+  hr::Application::SetIsEditor(true);
+});
+}  // namespace

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "engine/core/ProcessState.h"
+
 namespace hr {
 
 namespace {
@@ -228,3 +230,8 @@ std::optional<DateTime> DateTime::Parse(const std::string& text) {
 }
 
 }  // namespace hr
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("DateTime", [] { hr::DateTime::SetFakeNow(std::nullopt); });
+}  // namespace

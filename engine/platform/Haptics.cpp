@@ -1,5 +1,7 @@
 #include "engine/platform/Haptics.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace hr::Haptics {
 
 namespace {
@@ -13,4 +15,13 @@ bool IsInitialized() { return g_init; }
 void LightImpact() { ++g_impacts; }
 int ImpactCount() { return g_impacts; }
 
+}  // namespace hr::Haptics
+
+namespace hr::Haptics {
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("Haptics", [] {
+  g_init = false;
+  g_impacts = 0;
+});
+}  // namespace
 }  // namespace hr::Haptics

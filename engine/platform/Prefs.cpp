@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/AtomicFile.h"
 
 namespace hr::Prefs {
@@ -76,3 +77,7 @@ bool Save() {
 }
 
 }  // namespace hr::Prefs
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("Prefs", [] { hr::Prefs::Open({}); });
+}  // namespace

@@ -1,5 +1,7 @@
 #include "engine/platform/Screen.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace hr::Screen {
 
 namespace {
@@ -30,3 +32,12 @@ int SleepTimeout() { return g_sleep; }
 void SetSleepTimeout(int v) { g_sleep = v; }
 
 }  // namespace hr::Screen
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("Screen", [] {
+  hr::Screen::SetSize(540, 960);
+  hr::Screen::SetDpi(160);
+  hr::Screen::SetSafeArea({});
+  hr::Screen::SetSleepTimeout(-2);
+});
+}  // namespace

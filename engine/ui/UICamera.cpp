@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 
@@ -48,3 +49,7 @@ HR_REFLECT(hr::UICamera) {
   HR_BASE(hr::Behaviour);
   HR_FIELD(isMainUICamera);
 }
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("UICamera", &hr::UICamera::ResetStatics);
+}  // namespace

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/ProcessState.h"
 #include "game/core/ICommand.h"
 
 class EventDispatcher {
@@ -67,11 +68,13 @@ class EventDispatcher {
 
   template <class E>
   static void Bind(E e, std::shared_ptr<ICommand> command) {
+    TrackReset();
     if (!commands_) commands_ = std::make_unique<std::map<Key, std::vector<std::shared_ptr<ICommand>>>>();
     (*commands_)[KeyOf(e)].push_back(std::move(command));
   }
   template <class E>
   static void Bind(E e, Action action) {
+    TrackReset();
     if (!actions_) actions_ = std::make_unique<std::map<Key, std::vector<Action>>>();
     (*actions_)[KeyOf(e)].push_back(std::move(action));
   }
@@ -129,7 +132,7 @@ class EventDispatcher {
   static size_t CommandCount(E e) {
     return Count(commands_.get(), KeyOf(e));
   }
-  // Drops both maps, as at process start (tests).
+  // Drops both maps, as at process start (run by hr::ResetProcessState).
   static void ResetStatics() {
     actions_.reset();
     commands_.reset();
@@ -139,6 +142,9 @@ class EventDispatcher {
   // The enumeration type and value: events of different enumerations never collide.
   using Key = std::pair<std::type_index, int64_t>;
 
+  static void TrackReset() {
+    [[maybe_unused]] static const bool tracked = hr::OnProcessReset("EventDispatcher", &ResetStatics);
+  }
   template <class E>
   static Key KeyOf(E e) {
     static_assert(std::is_enum_v<E>, "events are enumeration values");

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "toolkit/input/TouchInputHandler.h"
 
 namespace FlowServices {
@@ -51,6 +52,8 @@ Services& Storage() {
   return s;
 }
 
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("FlowServices", &Reset);
+
 }  // namespace
 
 Services& Current() {
@@ -87,9 +90,9 @@ void LoadScenesAdditive(SceneLoadRequest request) {
       hr::Log::Error("Scene loading: a scene failed to load; the end action does not run");
       return;
     }
-    hr::SceneManager& scenes = hr::Engine::Current().Scenes();
+    hr::SceneManager& manager = hr::Engine::Current().Scenes();
     if (!state->request.activeScene.empty())
-      if (hr::Scene* s = scenes.GetSceneByName(state->request.activeScene)) scenes.SetActiveScene(*s);
+      if (hr::Scene* s = manager.GetSceneByName(state->request.activeScene)) manager.SetActiveScene(*s);
     if (state->request.endAction) state->request.endAction();
   };
   if (state->remaining == 0) {

@@ -4,6 +4,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/reflect/Reflect.h"
 
 HR_REFLECT(GameSave) { HR_FIELD(userSave); }
@@ -44,3 +45,7 @@ void GameSave::ResetStatics() {
   g_standIn.reset();
   g_standInRecord.reset();
 }
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("GameSave", &GameSave::ResetStatics);
+}  // namespace

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <random>
 
+#include "engine/core/ProcessState.h"
+
 namespace hr::test {
 
 LogCapture::LogCapture() {
@@ -40,6 +42,10 @@ TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }
+
+FreshProcessTest::FreshProcessTest() { ResetProcessState(); }
+// Also on the way out, so a test without these fixtures that runs next starts clean too.
+FreshProcessTest::~FreshProcessTest() { ResetProcessState(); }
 
 EngineTest::EngineTest() {
   EngineSettings s;

@@ -1,5 +1,6 @@
 // Test helpers: a headless engine per test with a fresh temporary data folder, a seeded random
-// generator, and a capture of the log.
+// generator, process-wide state reset (singletons, static events, save records, clocks, platform
+// settings: see engine/core/ProcessState.h), and a capture of the log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,7 +47,14 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-class EngineTest : public ::testing::Test {
+// Process-wide state reset before and after the test, for tests that need no engine.
+class FreshProcessTest : public ::testing::Test {
+ protected:
+  FreshProcessTest();
+  ~FreshProcessTest() override;
+};
+
+class EngineTest : public FreshProcessTest {
  protected:
   EngineTest();
   ~EngineTest() override;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "app/DemoScene.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
@@ -55,9 +56,10 @@ FrameImage LoadPng(const std::filesystem::path& path) {
   return img;
 }
 
-// One engine and one GL context for the whole suite: frame 20 of the demo scene, seed 0, 1/60 s
+// A fresh engine, GL context and demo scene for each test, so what one test changes (a recoloured
+// ball, a deactivated effect) never reaches another: frame 20 of the demo scene, seed 0, 1/60 s
 // steps (what `hooprun --headless --scene demo --frames 20 --screenshot` draws).
-class GoldenImageTest : public ::testing::Test {
+class GoldenImageTest : public test::FreshProcessTest {
  protected:
   static void SetUpTestSuite() {
     const char* d = std::getenv("DISPLAY");
@@ -65,9 +67,11 @@ class GoldenImageTest : public ::testing::Test {
     // Software GL rasterises on this thread: the same image as with worker threads, and no worker
     // threads for LeakSanitizer's exit scan to stumble on.
     setenv("LP_NUM_THREADS", "0", 0);
+  }
+  void SetUp() override {
     EngineSettings settings;
     settings.seed = 0;
-    engine = new Engine(settings);
+    engine = std::make_unique<Engine>(settings);
     if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
     backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
     BackendSettings bs;
@@ -78,19 +82,16 @@ class GoldenImageTest : public ::testing::Test {
     engine->Scenes().LoadSceneAsync(app::kDemoSceneName);
     engine->StepFrames(20);
   }
-  static void TearDownTestSuite() {
-    delete engine;
-    engine = nullptr;
+  void TearDown() override {
+    engine.reset();
     backend = nullptr;
   }
-  static FrameImage Render() { return backend && backend->CanRender() ? backend->Capture() : FrameImage{}; }
+  FrameImage Render() const { return backend && backend->CanRender() ? backend->Capture() : FrameImage{}; }
 
-  static Engine* engine;
-  static SdlGlBackend* backend;
+  std::unique_ptr<Engine> engine;
+  SdlGlBackend* backend = nullptr;
   const std::filesystem::path golden = test::SourceDir() / "tests/golden/demo.png";
 };
-Engine* GoldenImageTest::engine = nullptr;
-SdlGlBackend* GoldenImageTest::backend = nullptr;
 
 TEST_F(GoldenImageTest, DemoSceneMatchesTheStoredImage) {
   const FrameImage img = Render();
@@ -127,7 +128,7 @@ TEST_F(GoldenImageTest, ToleranceCatchesARealChange) {
   EXPECT_FALSE(WithinTolerance(Compare(base, Render())));
   ball->Material().SetColor("_BaseColor", was);
   EXPECT_TRUE(WithinTolerance(Compare(base, Render()))) << "restored, the scene matches again";
-  // Last, as a deactivated effect loses its particles for good.
+  // A deactivated effect loses its particles for good; the next test builds the scene afresh.
   GameObject* fx = GameObject::Find("ScoreFx");
   ASSERT_NE(fx, nullptr);
   fx->SetActive(false);

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "toolkit/camera/ManagedCamera.h"
@@ -20,7 +21,7 @@ using TransitionT = ::CorvaneTools::CameraManager::Transition;
 // Runs the shake step once per frame after the virtual-camera brain has placed the camera.
 class ShakeStep final : public hr::Subsystem {
  public:
-  int Order() const override { return 1000; }
+  hr::FrameOrder Order() const override { return hr::FrameOrder::CameraShake; }
   void OnAfterLateUpdate() override {
     if (!CameraManager::HasInstance()) return;
     CameraManager* m = CameraManager::Instance();
@@ -176,3 +177,8 @@ void CameraManager::ShakeUpdate() {
 
 // Its camera and brain are found when it wakes; its default transition is set from code.
 HR_REFLECT(CorvaneTools::CameraManager::CameraManager) { HR_BASE(hr::Behaviour); }
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("CameraManager shakes", [] { CorvaneTools::CameraManager::CameraManager::ClearShakes(); });
+}  // namespace

@@ -1,6 +1,7 @@
 #include "toolkit/core/Instantiator.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace CorvaneTools::Core {
 
@@ -34,3 +35,8 @@ hr::GameObject* Clone(hr::GameObject& original, hr::Transform* parent) {
 }
 
 }  // namespace CorvaneTools::Core
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("Clone function", [] { CorvaneTools::Core::SetCloneFunction(nullptr); });
+}  // namespace

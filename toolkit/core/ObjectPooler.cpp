@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace CorvaneTools::Core::DesignPatterns {
 
@@ -122,3 +123,8 @@ void ObjectPooler::ReleaseAllPoolsObjects() {
 }
 
 }  // namespace CorvaneTools::Core::DesignPatterns
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("ObjectPooler", &CorvaneTools::Core::DesignPatterns::ObjectPooler::ResetStatics);
+}  // namespace

@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/ProcessState.h"
 #include "toolkit/core/TypeName.h"
 
 namespace CorvaneTools::Core {
@@ -101,13 +102,21 @@ class Singleton : public hr::Behaviour {
       rawInstance_ = nullptr;
     }
   }
-  void OnApplicationQuit() override { onApplicationQuit_ = true; }
+  void OnApplicationQuit() override {
+    TrackReset();
+    onApplicationQuit_ = true;
+  }
 
  protected:
   static T* instance() { return Instance(); }
 
  private:
+  // The statics join the process reset the first time they are set.
+  static void TrackReset() {
+    [[maybe_unused]] static const bool tracked = hr::OnProcessReset(FullTypeName<T>(), &ResetStatics);
+  }
   static void SetInstance(T* t) {
+    TrackReset();
     instance_ = hr::Ref<T>(t);
     rawInstance_ = t;
   }

@@ -4,6 +4,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/ProcessState.h"
+#include "toolkit/core/TypeName.h"
 
 namespace CorvaneTools::Core {
 
@@ -17,7 +19,10 @@ class SingletonAutoInitialize : public SingletonAutoInitializeBase {
   static T* Instance() { return instance_.Get(); }
   static void ResetStatics() { instance_.Reset(); }
 
-  void Awake() override { instance_ = hr::Ref<T>(static_cast<T*>(this)); }
+  void Awake() override {
+    [[maybe_unused]] static const bool tracked = hr::OnProcessReset(FullTypeName<T>(), &ResetStatics);
+    instance_ = hr::Ref<T>(static_cast<T*>(this));
+  }
 
  protected:
   static T* instance() { return Instance(); }

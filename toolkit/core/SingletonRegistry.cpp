@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/ProcessState.h"
 
 namespace CorvaneTools::Core::SingletonRegistry {
 
@@ -43,3 +44,8 @@ void RunBeforeSceneLoad(hr::Engine& engine) {
 }
 
 }  // namespace CorvaneTools::Core::SingletonRegistry
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("SingletonRegistry", &CorvaneTools::Core::SingletonRegistry::Clear);
+}  // namespace

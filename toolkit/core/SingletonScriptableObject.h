@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "engine/assets/Asset.h"
+#include "engine/core/ProcessState.h"
+#include "toolkit/core/TypeName.h"
 
 namespace CorvaneTools::Core {
 
@@ -28,7 +30,10 @@ class SingletonScriptableObject : public SingletonScriptableObjectBase {
   // Never loads anything: the start-up registration does.
   static T* Instance() { return instance_.Get(); }
   static void ResetStatics() { instance_.Reset(); }
-  void Initialize() override { instance_ = hr::Ref<T>(static_cast<T*>(this)); }
+  void Initialize() override {
+    [[maybe_unused]] static const bool tracked = hr::OnProcessReset(FullTypeName<T>(), &ResetStatics);
+    instance_ = hr::Ref<T>(static_cast<T*>(this));
+  }
 
  private:
   static inline hr::Ref<T> instance_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace CorvaneTools::Spawnery {
 
@@ -76,3 +77,8 @@ void Spawnery::ClearAllPools() {
 }
 
 }  // namespace CorvaneTools::Spawnery
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("Spawnery", &CorvaneTools::Spawnery::Spawnery::ResetStatics);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "toolkit/input/MobileInputs.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -120,3 +121,8 @@ void MobileInputs::Up(hr::Vector2 pos) {
 }
 
 }  // namespace CorvaneTools::MobileInputs
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("MobileInputs", &CorvaneTools::MobileInputs::MobileInputs::Reset);
+}  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/reflect/SharedRecord.h"
 
@@ -80,3 +81,8 @@ HR_REFLECT(CorvaneTools::TouchInput::TouchInputHandler) {
   HR_FIELD(Settings);
   HR_FIELD(autoEnabledOnStart);
 }
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("TouchInputHandler", &CorvaneTools::TouchInput::TouchInputHandler::ResetShared);
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 
 namespace CorvaneTools::LevelManager {
@@ -207,3 +208,8 @@ void MultipleSceneLoader::CheckSceneLoadEnd() {
 }
 
 }  // namespace CorvaneTools::LevelManager
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("SceneLoader", [] { CorvaneTools::LevelManager::SceneLoader::OnSceneLoad().Clear(); });
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/Reflect.h"
 
@@ -101,3 +102,8 @@ HR_REFLECT(CorvaneTools::Menus::Utils::SafeArea) {
   HR_BASE(hr::Behaviour);
   HR_FIELD(usingAdsHeight);
 }
+
+namespace {
+[[maybe_unused]] const bool kProcessReset =
+    hr::OnProcessReset("SafeArea", &CorvaneTools::Menus::Utils::SafeArea::ResetStatics);
+}  // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 
 namespace TimeMachine {
@@ -120,3 +121,7 @@ void TimeMachine::AnimTimeScale(float duration, float to, float from) {
 }
 
 }  // namespace TimeMachine
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("TimeMachine", &TimeMachine::TimeMachine::ResetStatics);
+}  // namespace

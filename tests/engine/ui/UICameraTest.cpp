@@ -11,9 +11,6 @@ namespace {
 
 class UICameraTest : public test::EngineTest {
  protected:
-  UICameraTest() { UICamera::ResetStatics(); }
-  ~UICameraTest() override { UICamera::ResetStatics(); }
-
   // A UI camera object; it wakes when the caller's batch closes.
   UICamera& MakeUiCamera(const char* name, bool main, bool withCamera = true) {
     GameObject& go = GameObject::Create(name);

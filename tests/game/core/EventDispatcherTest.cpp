@@ -26,13 +26,9 @@ struct Command : ICommand {
 
 enum class OtherEvents { First = 0 };
 
-class EventDispatcherTest : public ::testing::Test {
+class EventDispatcherTest : public hr::test::FreshProcessTest {
  protected:
-  EventDispatcherTest() {
-    EventDispatcher::ResetStatics();
-    g_calls.clear();
-  }
-  ~EventDispatcherTest() override { EventDispatcher::ResetStatics(); }
+  EventDispatcherTest() { g_calls.clear(); }
   using A = EventDispatcher::Action;
 };
 
@@ -138,11 +134,7 @@ class Bound : public hr::Behaviour {
 
 class DispatcherEngineTest : public hr::test::EngineTest {
  protected:
-  DispatcherEngineTest() {
-    EventDispatcher::ResetStatics();
-    g_calls.clear();
-  }
-  ~DispatcherEngineTest() override { EventDispatcher::ResetStatics(); }
+  DispatcherEngineTest() { g_calls.clear(); }
 };
 
 TEST_F(DispatcherEngineTest, ADestroyedReceiverIsSkipped) {

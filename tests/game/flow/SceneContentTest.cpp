@@ -14,7 +14,6 @@
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
 #include "tests/common/TestEngine.h"
-#include "tests/game/flow/ResetGame.h"
 #include "toolkit/core/SingletonRegistry.h"
 #include "toolkit/menus/MenuManager.h"
 #include "toolkit/menus/SceneLoadingScreen.h"
@@ -25,26 +24,14 @@ namespace scene_content_test {
 
 using namespace CorvaneTools::Menus;
 
-void ResetAll() {
-  ResetGame();
-  MenuManager::ResetStatics();
-  UnMaskTransition::ResetStatics();
-  hr::UICamera::ResetStatics();
-}
-
 class SceneContentTest : public hr::test::EngineTest {
  protected:
   SceneContentTest() {
-    ResetAll();
     hr::Application::SetPersistentDataPath(dataDir.Path());
     hr::InstallContentLoader(*engine);
     GameStartup::Boot(*engine);
     SceneContent::Register(*engine);
     engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
-  }
-  ~SceneContentTest() override {
-    engine.reset();
-    ResetAll();
   }
   size_t LineIndex(std::string_view text) const {
     const auto& lines = log.Lines();

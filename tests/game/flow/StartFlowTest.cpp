@@ -6,6 +6,7 @@
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/core/Delayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
@@ -22,7 +23,6 @@
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
 #include "tests/common/TestEngine.h"
-#include "tests/game/flow/ResetGame.h"
 #include "toolkit/core/BuildHelpers.h"
 #include "toolkit/core/SingletonRegistry.h"
 #include "toolkit/core/StateMachineUpdater.h"
@@ -43,13 +43,16 @@ std::string Slurp(const std::filesystem::path& p) {
 class StartFlowTest : public hr::test::EngineTest {
  protected:
   StartFlowTest() {
-    ResetGame();
     hr::Application::SetPersistentDataPath(dataDir.Path());
     record = dataDir.Path() / "UserSave.save";
   }
-  ~StartFlowTest() override {
+  // A new process on the same data folder.
+  void Relaunch() {
     engine.reset();
-    ResetGame();
+    hr::ResetProcessState();
+    hr::Application::SetPersistentDataPath(dataDir.Path());
+    engine = std::make_unique<hr::Engine>(hr::EngineSettings{.dataDir = dataDir.Path()});
+    events.clear();
   }
   // Boots as hooprun does and records the flow's events.
   void Boot() {
@@ -169,19 +172,13 @@ TEST_F(StartFlowTest, ASecondStartCountsTwoAndADamagedRecordIsResetAndTheGameGoe
   Boot();
   Step(12);
   engine->SendApplicationQuit();
-  engine.reset();
-  engine = std::make_unique<hr::Engine>(hr::EngineSettings{.dataDir = dataDir.Path()});
-  ResetGame();
-  events.clear();
+  Relaunch();
   Boot();
   Step(12);
   EXPECT_EQ(SessionCountOnDisk(), 2);
 
   { std::ofstream(record) << R"({"saveConfig":{"directoryMode":0},"SessionCount":)"; }
-  engine.reset();
-  engine = std::make_unique<hr::Engine>(hr::EngineSettings{.dataDir = dataDir.Path()});
-  ResetGame();
-  events.clear();
+  Relaunch();
   log.Clear();
   Boot();
   Step(12);
@@ -229,11 +226,8 @@ TEST_F(StartFlowTest, AnInactiveSplashScreenDoesNotHoldTheStart) {
   } cases[] = {{"inactive from the start", false, false}, {"deactivated once found", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine.reset();
-    engine = std::make_unique<hr::Engine>(hr::EngineSettings{.dataDir = dataDir.Path()});
-    ResetGame();
+    Relaunch();
     log.Clear();
-    events.clear();
     GameStartup::Boot(*engine);
     SceneContent::InstallFlowServices();
     hr::Ref<hr::GameObject> splashObject;

@@ -111,7 +111,6 @@ TEST_F(UserSaveTest, CumulatedLevel) {
     save.LastLevel = c.lastLevel;
     EXPECT_EQ(save.CumulatedLevel(), c.expected) << c.loops << "/" << c.lastLevel;
   }
-  GameSettings::ResetStatics();
 }
 
 TEST_F(UserSaveTest, BestScoresKeepOnlyStrictlyGreater) {
@@ -194,16 +193,9 @@ class UserTrackerTest : public hr::test::EngineTest {
  protected:
   UserTrackerTest() {
     hr::Application::SetPersistentDataPath(dataDir.Path());
-    UserTracker::ResetStatics();
-    GameSave::ResetStatics();
     hr::DateTime::SetFakeNow(1800000000);
     tracker = &hr::GameObject::Create("UserTracker").AddComponent<UserTracker>();
     tracker->OnUserActivityChange.Add([this](bool a) { changes.push_back(a); });
-  }
-  ~UserTrackerTest() override {
-    hr::DateTime::SetFakeNow(std::nullopt);
-    UserTracker::ResetStatics();
-    GameSave::ResetStatics();
   }
   UserTracker* tracker = nullptr;
   std::vector<bool> changes;

@@ -15,16 +15,6 @@ namespace {
 
 class CameraDemoTest : public hr::test::EngineTest {
  protected:
-  CameraDemoTest() {
-    CameraManager::ResetStatics();
-    CameraManager::ClearShakes();
-    TouchInput::TouchInputHandler::ResetShared();
-  }
-  ~CameraDemoTest() override {
-    CameraManager::ClearShakes();
-    CameraManager::ResetStatics();
-    TouchInput::TouchInputHandler::ResetShared();
-  }
   void Tap() {
     auto& src = hr::InputSource::Of(*engine);
     src.PushDown(0, {270, 480});

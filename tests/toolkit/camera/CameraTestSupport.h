@@ -15,18 +15,12 @@ namespace CorvaneTools::CameraManager::test {
 class CameraTest : public hr::test::EngineTest {
  protected:
   CameraTest() {
-    CameraManager::ResetStatics();
-    CameraManager::ClearShakes();
     rig = &hr::GameObject::Create("Main Camera");
     rig->SetActive(false);
     camera = &rig->AddComponent<hr::Camera>();
     brain = &rig->AddComponent<VirtualCameraBrain>();
     manager = &rig->AddComponent<CameraManager>();
     rig->SetActive(true);
-  }
-  ~CameraTest() override {
-    CameraManager::ClearShakes();
-    CameraManager::ResetStatics();
   }
 
   ManagedVirtualCamera& MakeCamera(const std::string& name, hr::Vector3 position = hr::Vector3(0)) {

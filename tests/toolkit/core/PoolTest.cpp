@@ -27,8 +27,6 @@ class Probe : public hr::Behaviour {
 class PoolTest : public hr::test::EngineTest {
  protected:
   PoolTest() {
-    Spawnery::ResetStatics();
-    ObjectPooler::ResetStatics();
     // A clone that copies the one component these tests use.
     CorvaneTools::Core::SetCloneFunction([](hr::GameObject& original, hr::Transform* parent) {
       hr::GameObject& copy = hr::GameObject::Create(original.Name() + "(Clone)");
@@ -39,11 +37,6 @@ class PoolTest : public hr::test::EngineTest {
     templ = &hr::GameObject::Create("Ball");
     templ->AddComponent<Probe>();
     templ->SetActive(false);
-  }
-  ~PoolTest() override {
-    CorvaneTools::Core::SetCloneFunction(nullptr);
-    Spawnery::ResetStatics();
-    ObjectPooler::ResetStatics();
   }
   const std::string& HolderName(const CorvaneTools::Core::PoolStore::Pool* p) {
     return p->holder->GetGameObject().Name();

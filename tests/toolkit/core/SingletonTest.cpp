@@ -57,21 +57,7 @@ class Missing : public CorvaneTools::Core::SingletonScriptableObject<Missing> {
 
 class SingletonTest : public hr::test::EngineTest {
  protected:
-  SingletonTest() {
-    Auto::ResetStatics();
-    Manual::ResetStatics();
-    Replacing::ResetStatics();
-    ComponentOnly::ResetStatics();
-    Made::ResetStatics();
-    Settings::ResetStatics();
-    Missing::ResetStatics();
-    Manual::uninstantiated = 0;
-    CorvaneTools::Core::SingletonRegistry::Clear();
-  }
-  ~SingletonTest() override {
-    CorvaneTools::Core::SingletonRegistry::Clear();
-    hr::Assets::SetRoot({});
-  }
+  SingletonTest() { Manual::uninstantiated = 0; }
   int CountNamed(const std::string& name) {
     int n = 0;
     for (hr::GameObject* g : engine->AllGameObjects(true)) n += g->Name() == name;

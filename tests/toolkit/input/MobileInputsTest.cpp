@@ -20,14 +20,8 @@ class Ticker : public hr::Behaviour {
 class MobileInputsTest : public hr::test::EngineTest {
  protected:
   MobileInputsTest() {
-    MobileInputs::Reset();
     hr::Screen::SetSize(1080, 1920);
     hr::GameObject::Create("Ticker").AddComponent<Ticker>();
-  }
-  ~MobileInputsTest() override {
-    MobileInputs::Reset();
-    hr::Application::SetIsEditor(true);
-    hr::Screen::SetSize(540, 960);
   }
   hr::InputSource& Src() { return hr::InputSource::Of(*engine); }
 };

@@ -17,14 +17,7 @@ class TouchTest : public hr::test::EngineTest {
  protected:
   static constexpr float kDt = 1.0f / 60.0f;
 
-  TouchTest() {
-    TouchInputHandler::ResetShared();
-    hr::Screen::SetSize(1080, 1920);
-  }
-  ~TouchTest() override {
-    TouchInputHandler::ResetShared();
-    hr::Screen::SetSize(540, 960);
-  }
+  TouchTest() { hr::Screen::SetSize(1080, 1920); }
 
   // A handler with the given settings (defaults otherwise), input on, and a recorder on the manager.
   TouchInputHandler& MakeHandler(const TouchManagerSettings& s = {}, bool active = true) {

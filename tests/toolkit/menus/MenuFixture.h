@@ -39,9 +39,6 @@ class OtherMenu : public RecordingMenu {};
 
 class MenuTest : public hr::test::EngineTest {
  protected:
-  MenuTest() { MenuManager::ResetStatics(); }
-  ~MenuTest() override { MenuManager::ResetStatics(); }
-
   struct Spec {
     std::string name;
     bool showAtInit = false;

@@ -363,7 +363,6 @@ namespace CorvaneTools::Menus::test {
 // A shown menu is drawn through the main UI camera, one unit in front of it; without one it keeps the
 // canvas it was made with.
 TEST_F(MenuTest, AShownMenuIsACameraCanvasOfTheMainUiCamera) {
-  hr::UICamera::ResetStatics();
   MakeManager({{"A"}, {"B"}});
   hr::Canvas& a = menus[0]->GetGameObject().AddComponent<hr::Canvas>();
   hr::Canvas& b = menus[1]->GetGameObject().AddComponent<hr::Canvas>();
@@ -381,7 +380,6 @@ TEST_F(MenuTest, AShownMenuIsACameraCanvasOfTheMainUiCamera) {
   EXPECT_EQ(a.GetRenderMode(), hr::Canvas::RenderMode::ScreenSpaceCamera);
   EXPECT_EQ(a.WorldCamera(), cam);
   EXPECT_FLOAT_EQ(a.PlaneDistance(), 1.0f);
-  hr::UICamera::ResetStatics();
 }
 
 }  // namespace CorvaneTools::Menus::test

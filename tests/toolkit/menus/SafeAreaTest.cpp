@@ -12,13 +12,6 @@ namespace CorvaneTools::Menus::Utils::test {
 
 class SafeAreaTest : public hr::test::EngineTest {
  protected:
-  SafeAreaTest() { SafeArea::ResetStatics(); }
-  ~SafeAreaTest() override {
-    SafeArea::ResetStatics();
-    hr::Screen::SetSize(540, 960);
-    hr::Screen::SetSafeArea({});
-  }
-
   SafeArea& Make(hr::Vector2 parentSize, bool usingAdsHeight = true, hr::Vector2 pivot = {0, 0}) {
     hr::GameObject& parent = hr::GameObject::Create("Parent");
     auto& pr = parent.ReplaceTransform<RectTransform>();

@@ -16,7 +16,6 @@ using State = UnMaskTransition::State;
 class UnMaskTest : public hr::test::EngineTest {
  protected:
   UnMaskTest() {
-    UnMaskTransition::ResetStatics();
     hr::Engine::Batch batch(*engine);
     hr::GameObject& root = hr::GameObject::Create("UnMask");
     unmask = &root.AddComponent<UnMaskTransition>();
@@ -29,7 +28,6 @@ class UnMaskTest : public hr::test::EngineTest {
     unmask->rotationAngleLimits = {0, 90};
     unmask->easing = hr::Ease::Linear;
   }
-  ~UnMaskTest() override { UnMaskTransition::ResetStatics(); }
 
   float ScaleNow() const { return unmask->transformTarget->LocalScale().x; }
   float AngleNow() const { return unmask->transformTarget->LocalEulerAngles().z; }

@@ -14,11 +14,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class TimeMachineTest : public hr::test::EngineTest {
  protected:
-  TimeMachineTest() {
-    TM::ResetStatics();
-    TM::Install();
-  }
-  ~TimeMachineTest() override { TM::ResetStatics(); }
+  TimeMachineTest() { TM::Install(); }
 };
 
 TEST_F(TimeMachineTest, InstallsAPersistentObjectAndComplainsAboutASecond) {
