@@ -12,6 +12,7 @@
 #include "engine/reflect/Json.h"
 #include "engine/reflect/JsonUtility.h"
 #include "tests/common/JsonNear.h"
+#include "tests/common/SceneText.h"
 #include "tests/common/TestEngine.h"
 
 namespace hr::test {
@@ -43,18 +44,13 @@ const Case kCases[] = {
 
 class PhysicsContentTest : public EngineTest {
  protected:
-  bool Load(const std::string& text, std::vector<std::string>& errors) {
-    Scene& scene = engine->Scenes().CreateScene("FromFile");
-    Engine::Batch batch(*engine);
-    return LoadSceneText(text, "test.json", scene, errors);
-  }
   // One object per case, each with its component.
   void LoadCases() {
     Json objects = Json::array();
     for (const Case& c : kCases)
       objects.push_back({{"name", c.type}, {"components", {{{"type", c.type}, {"fields", Json::parse(c.fields)}}}}});
     std::vector<std::string> errors;
-    ASSERT_TRUE(Load(Json{{"objects", objects}}.dump(), errors));
+    ASSERT_TRUE(LoadSceneText(Json{{"objects", objects}}.dump(), errors));
     for (const auto& e : errors) ADD_FAILURE() << e;
   }
 };
@@ -76,13 +72,13 @@ TEST_F(PhysicsContentTest, EachComponentLoadsItsSettingsAndWritesThemBack) {
 
 TEST_F(PhysicsContentTest, LoadedSettingsTakeEffectInTheWorld) {
   std::vector<std::string> errors;
-  ASSERT_TRUE(Load(R"({"objects": [
+  ASSERT_TRUE(LoadSceneText(R"({"objects": [
     {"name": "Ball", "transform": {"localPosition": [0, 5, 0]}, "components": [
       {"type": "Rigidbody", "fields": {"useGravity": false}},
       {"type": "SphereCollider", "fields": {"radius": 0.25}}]},
     {"name": "Zone", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 4, 4]}}]}
   ]})",
-                   errors));
+                            errors));
   auto* zone = GameObject::Find("Zone")->GetComponent<BoxCollider>();
   auto* ball = GameObject::Find("Ball")->GetComponent<SphereCollider>();
   // The box's size is the loaded one: a point 1.5 units out is inside it (a unit box would not hold it).
@@ -115,7 +111,7 @@ TEST_F(PhysicsContentTest, AnOutOfRangeSettingInAFileIsNamedWhenTheObjectWakes) 
     std::vector<std::string> errors;
     const Json text = {
         {"objects", {{{"name", "Thing"}, {"components", {{{"type", b.type}, {"fields", Json::parse(b.fields)}}}}}}}};
-    ASSERT_TRUE(Load(text.dump(), errors));
+    ASSERT_TRUE(LoadSceneText(text.dump(), errors));
     EXPECT_TRUE(log.Contains(LogType::Error, b.fragment));
     GameObject* go = GameObject::Find("Thing");
     ASSERT_NE(go, nullptr);
@@ -127,9 +123,9 @@ TEST_F(PhysicsContentTest, AnOutOfRangeSettingInAFileIsNamedWhenTheObjectWakes) 
 
 TEST_F(PhysicsContentTest, AWrongTypeIsALoadError) {
   std::vector<std::string> errors;
-  EXPECT_FALSE(Load(R"({"objects": [{"name": "Hoop", "components": [
+  EXPECT_FALSE(LoadSceneText(R"({"objects": [{"name": "Hoop", "components": [
       {"type": "CapsuleCollider", "fields": {"direction": "up"}}]}]})",
-                    errors));
+                             errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("direction"), std::string::npos) << errors[0];
 }

@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "tests/common/JsonNear.h"
+#include "tests/common/SceneText.h"
 #include "tests/common/TestEngine.h"
 
 namespace hr::test {
@@ -57,11 +58,6 @@ const Case kCases[] = {
 
 class RenderContentTest : public EngineTest {
  protected:
-  bool Load(const std::string& text, std::vector<std::string>& errors) {
-    Scene& scene = engine->Scenes().CreateScene("FromFile");
-    Engine::Batch batch(*engine);
-    return LoadSceneText(text, "test.json", scene, errors);
-  }
   static Component* ComponentNamed(GameObject& go, std::string_view type) {
     for (Component* c : go.GetComponents<Component>())
       if (c->TypeName() == type) return c;
@@ -74,7 +70,7 @@ TEST_F(RenderContentTest, EachComponentLoadsItsFieldsAndWritesThemBack) {
   for (const Case& c : kCases)
     objects.push_back({{"name", c.type}, {"components", {{{"type", c.type}, {"fields", Json::parse(c.fields)}}}}});
   std::vector<std::string> errors;
-  ASSERT_TRUE(Load(Json{{"objects", objects}}.dump(), errors));
+  ASSERT_TRUE(LoadSceneText(Json{{"objects", objects}}.dump(), errors));
   for (const auto& e : errors) ADD_FAILURE() << e;
 
   for (const Case& c : kCases) {
@@ -102,11 +98,11 @@ TEST_F(RenderContentTest, EachComponentLoadsItsFieldsAndWritesThemBack) {
 
 TEST_F(RenderContentTest, ACameraStackNamesOverlayCamerasOnceAndNeverItself) {
   std::vector<std::string> errors;
-  ASSERT_TRUE(Load(R"({"objects": [
+  ASSERT_TRUE(LoadSceneText(R"({"objects": [
     {"id": 1, "name": "Main", "components": [{"type": "Camera", "fields": {"cameraStack": [{"ref": 2}, {"ref": 1}, {"ref": 2}]}}]},
     {"id": 2, "name": "UI", "components": [{"type": "Camera", "fields": {"renderType": "Overlay"}}]}
   ]})",
-                   errors));
+                            errors));
   auto* main = GameObject::Find("Main")->GetComponent<Camera>();
   auto* ui = GameObject::Find("UI")->GetComponent<Camera>();
   ASSERT_EQ(main->CameraStack().size(), 1u);
@@ -125,9 +121,9 @@ TEST_F(RenderContentTest, ACameraStackNamesOverlayCamerasOnceAndNeverItself) {
 
 TEST_F(RenderContentTest, ACopyKeepsTheMeshAndSharesTheMaterial) {
   std::vector<std::string> errors;
-  ASSERT_TRUE(Load(R"({"objects": [{"name": "Ball", "components": [{"type": "MeshRenderer", "fields": {
+  ASSERT_TRUE(LoadSceneText(R"({"objects": [{"name": "Ball", "components": [{"type": "MeshRenderer", "fields": {
       "mesh": "Sphere", "material": {"colors": {"_BaseColor": "#FF8000"}}}}]}]})",
-                   errors));
+                            errors));
   auto* original = GameObject::Find("Ball")->GetComponent<MeshRenderer>();
   GameObject* copy = Instantiate(original->GetGameObject());
   ASSERT_NE(copy, nullptr);
@@ -154,7 +150,7 @@ TEST_F(RenderContentTest, BadValuesAreErrorsNamingTheField) {
     const std::string text = std::string(R"({"objects": [{"name": "Thing", "components": [{"type": "MeshRenderer",
         "fields": )") + b.fields +
                              "}]}]}";
-    EXPECT_FALSE(Load(text, errors));
+    EXPECT_FALSE(LoadSceneText(text, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(b.fragment), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("Thing"), std::string::npos) << errors[0];

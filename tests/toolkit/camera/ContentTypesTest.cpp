@@ -6,6 +6,7 @@
 #include "engine/assets/ContentLoader.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/reflect/JsonUtility.h"
+#include "tests/common/SceneText.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/camera/CameraManager.h"
 #include "toolkit/camera/ManagedCamera.h"
@@ -18,24 +19,7 @@ using TouchInput::TouchInputHandler;
 
 class ContentTypesTest : public hr::test::EngineTest {
  protected:
-  ContentTypesTest() {
-    CameraManager::ResetStatics();
-    TouchInputHandler::ResetShared();
-  }
-  ~ContentTypesTest() override {
-    engine.reset();
-    CameraManager::ResetStatics();
-    TouchInputHandler::ResetShared();
-  }
-  void Load(const char* text) {
-    hr::Scene& scene = engine->Scenes().CreateScene("FromFile");
-    std::vector<std::string> errors;
-    {
-      hr::Engine::Batch batch(*engine);
-      EXPECT_TRUE(hr::LoadSceneText(text, "test.json", scene, errors));
-    }
-    for (const auto& e : errors) ADD_FAILURE() << e;
-  }
+  void Load(const char* text) { hr::test::LoadSceneTextCleanly(text); }
 };
 
 TEST_F(ContentTypesTest, CameraAndTouchComponentsLoadFromASceneFile) {

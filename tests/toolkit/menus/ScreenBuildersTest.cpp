@@ -3,24 +3,14 @@
 
 #include "engine/assets/ContentLoader.h"
 #include "engine/reflect/JsonUtility.h"
+#include "tests/common/SceneText.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/menus/ScreenBuilders.h"
 #include "toolkit/menus/SeamedDisc.h"
 
 namespace CorvaneTools::Menus::test {
 
-class ScreenBuildersTest : public hr::test::EngineTest {
- protected:
-  ScreenBuildersTest() {
-    MenuManager::ResetStatics();
-    UnMaskTransition::ResetStatics();
-  }
-  ~ScreenBuildersTest() override {
-    engine.reset();
-    MenuManager::ResetStatics();
-    UnMaskTransition::ResetStatics();
-  }
-};
+class ScreenBuildersTest : public hr::test::EngineTest {};
 
 TEST_F(ScreenBuildersTest, SplashShowsThenHides) {
   SplashScreen& splash = BuildSplashScreen();
@@ -97,13 +87,7 @@ TEST_F(ScreenBuildersTest, ScreensLoadFromASceneFile) {
        {"id": 5, "name": "Shape", "transform": {"type": "RectTransform"},
         "components": [{"type": "SeamedDisc", "fields": {"mode": "Cover", "fillColor": "#0F172A"}}]}]}]}
   ]})";
-  hr::Scene& scene = engine->Scenes().CreateScene("FromFile");
-  std::vector<std::string> errors;
-  {
-    hr::Engine::Batch batch(*engine);
-    EXPECT_TRUE(hr::LoadSceneText(text, "test.json", scene, errors));
-  }
-  for (const auto& e : errors) ADD_FAILURE() << e;
+  hr::test::LoadSceneTextCleanly(text);
   auto* splash = hr::FindObjectOfType<SplashScreen>();
   ASSERT_NE(splash, nullptr);
   EXPECT_FLOAT_EQ(splash->splashDuration, 0.5f);
@@ -139,13 +123,7 @@ TEST_F(ScreenBuildersTest, MenuManagerAndMenusLoadFromASceneFile) {
           {"type": "Body", "fields": {"rectTransform": {"ref": 3}, "canvasGroup": {"ref": 3}}}]}]},
        {"id": 4, "name": "FailMenu", "transform": {"type": "RectTransform"}, "components": [{"type": "Menu"}]}]}
   ]})";
-  hr::Scene& scene = engine->Scenes().CreateScene("FromFile");
-  std::vector<std::string> errors;
-  {
-    hr::Engine::Batch batch(*engine);
-    EXPECT_TRUE(hr::LoadSceneText(text, "test.json", scene, errors));
-  }
-  for (const auto& e : errors) ADD_FAILURE() << e;
+  hr::test::LoadSceneTextCleanly(text);
   MenuManager* manager = MenuManager::Instance();
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->MenusAsList().size(), 2u);
