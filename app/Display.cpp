@@ -21,7 +21,7 @@ Backend& OpenDisplay(Engine& engine, bool& headless, const std::string& screensh
   BackendSettings settings;
   if (headless && screenshotPath.empty()) {
     auto& b = engine.GetOrAddSubsystem<HeadlessBackend>();
-    b.Open(settings);
+    if (!b.Open(settings)) std::cerr << "hooprun: the headless backend did not open\n";
     return b;
   }
   if (headless) {
@@ -40,7 +40,7 @@ Backend& OpenDisplay(Engine& engine, bool& headless, const std::string& screensh
             << "; running headless without drawing\n";
   headless = true;
   auto& b = engine.GetOrAddSubsystem<HeadlessBackend>();
-  b.Open(settings);
+  if (!b.Open(settings)) std::cerr << "hooprun: the headless backend did not open\n";
   return b;
 }
 

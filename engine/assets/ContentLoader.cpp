@@ -528,7 +528,7 @@ std::vector<std::string> ValidateAssets(const std::filesystem::path& root) {
   for (const auto& f : JsonFilesUnder(root / "scenes")) {
     Scene& scene = engine.Scenes().CreateScene("(checking) " + f.stem().string());
     Engine::Batch batch(engine);
-    LoadSceneFile(f, scene, errors);
+    (void)LoadSceneFile(f, scene, errors);  // what is wrong with it is in errors
     for (GameObject* go : scene.GetRootGameObjects()) engine.DestroyImmediate(go);
   }
   Assets::SetRoot(previous);

@@ -14,8 +14,8 @@ namespace hr {
 // Builds the root objects of a scene file into scene. Every problem is reported, one message
 // each, naming the file, the object path and the field; on failure the caller removes what was
 // built (SceneManager does).
-bool LoadSceneFile(const std::filesystem::path& file, Scene& scene, std::vector<std::string>& errors);
-bool LoadSceneText(std::string_view text, const std::string& file, Scene& scene, std::vector<std::string>& errors);
+[[nodiscard]] bool LoadSceneFile(const std::filesystem::path& file, Scene& scene, std::vector<std::string>& errors);
+[[nodiscard]] bool LoadSceneText(std::string_view text, const std::string& file, Scene& scene, std::vector<std::string>& errors);
 
 // Builds a copy of a template under parent (or at the root of the active scene). Null, with
 // nothing left behind, when the template has errors. Awake and OnEnable are left to the batch

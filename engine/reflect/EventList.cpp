@@ -26,9 +26,9 @@ void EventList::RemoveListener(uint64_t token) {
 
 void EventList::Invoke() const {
   // Snapshots: a call may change the list it came from.
-  const auto calls = this->calls;
+  const auto callsNow = calls;
   const auto listeners = listeners_;
-  for (const PersistentCall& c : calls) {
+  for (const PersistentCall& c : callsNow) {
     Object* target = c.target.Get();
     if (!target) continue;
     SafeCall("event list", [&] {

@@ -12,7 +12,7 @@
 namespace hr::JsonUtility {
 
 std::string ToJson(const reflect::TypeInfo& type, const void* obj, bool prettyPrint = false);
-bool FromJsonOverwrite(std::string_view text, const reflect::TypeInfo& type, void* obj, std::string* error = nullptr);
+[[nodiscard]] bool FromJsonOverwrite(std::string_view text, const reflect::TypeInfo& type, void* obj, std::string* error = nullptr);
 
 // Engine objects by their dynamic type; records by their static type. Both need a registration.
 template <class T>
@@ -40,7 +40,7 @@ std::string ToJson(const T& obj, bool prettyPrint = false) {
 }
 
 template <class T>
-bool FromJsonOverwrite(std::string_view text, T& obj, std::string* error = nullptr) {
+[[nodiscard]] bool FromJsonOverwrite(std::string_view text, T& obj, std::string* error = nullptr) {
   const reflect::TypeInfo& t = TypeFor(obj);
   return FromJsonOverwrite(text, t, const_cast<void*>(PointerFor(t, obj)), error);
 }

@@ -259,9 +259,9 @@ bool RegisterEnum(std::string name, std::initializer_list<std::pair<const char*,
 Json GetField(const TypeInfo& type, const void* obj, std::string_view field);
 // Returns false with a message (and the field unchanged) when the field is unknown or the value
 // does not fit its type.
-bool SetField(const TypeInfo& type, void* obj, std::string_view field, const Json& value, std::string* error = nullptr);
+[[nodiscard]] bool SetField(const TypeInfo& type, void* obj, std::string_view field, const Json& value, std::string* error = nullptr);
 Json GetField(const Object& obj, std::string_view field);
-bool SetField(Object& obj, std::string_view field, const Json& value, std::string* error = nullptr);
+[[nodiscard]] bool SetField(Object& obj, std::string_view field, const Json& value, std::string* error = nullptr);
 // Direct access to a field's storage when its C++ type is V; null otherwise (or for a property).
 template <class V>
 V* FieldAddress(Object& obj, std::string_view field) {

@@ -109,7 +109,8 @@ void GridLayoutGroup::SetLayout() {
       cols = (n + rows - 1) / rows;
     }
   }
-  const Vector2 block{cols * cellSize.x + (cols - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y};
+  const float colsF = static_cast<float>(cols), rowsF = static_cast<float>(rows);
+  const Vector2 block{colsF * cellSize.x + (colsF - 1) * spacing.x, rowsF * cellSize.y + (rowsF - 1) * spacing.y};
   const Vector2 align = AlignmentFraction();
   const float x0 = padding.left + std::max(0.0f, innerW - block.x) * align.x;
   const float y0 = padding.top + std::max(0.0f, innerH - block.y) * align.y;
@@ -122,8 +123,8 @@ void GridLayoutGroup::SetLayout() {
       row = i % rows;
       col = i / rows;
     }
-    Place(*children[static_cast<size_t>(i)], x0 + col * (cellSize.x + spacing.x), y0 + row * (cellSize.y + spacing.y),
-          cellSize);
+    Place(*children[static_cast<size_t>(i)], x0 + static_cast<float>(col) * (cellSize.x + spacing.x),
+          y0 + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize);
   }
 }
 

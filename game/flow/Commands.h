@@ -12,7 +12,7 @@ class AppStartCommand : public ICommand {
  public:
   static constexpr const char* firstAppLaunchKey = "firstAppLaunch";
 
-  explicit AppStartCommand(hr::Behaviour* splashScreen = nullptr) : splashScreen(splashScreen) {}
+  explicit AppStartCommand(hr::Behaviour* splash = nullptr) : splashScreen(splash) {}
   void Execute() override;
   // The preference "firstAppLaunch" is absent or holds 0.
   bool IsFirstLaunch() const;

@@ -12,12 +12,8 @@ namespace CorvaneTools::Core::Save {
 
 namespace fs = std::filesystem;
 
-FileConfiguration::FileConfiguration(DirectoryMode directoryMode, std::string directory, std::string fileName,
-                                     std::string fileExtension)
-    : directoryMode(directoryMode),
-      directory(std::move(directory)),
-      fileName(std::move(fileName)),
-      fileExtension(std::move(fileExtension)) {}
+FileConfiguration::FileConfiguration(DirectoryMode mode, std::string folder, std::string name, std::string extension)
+    : directoryMode(mode), directory(std::move(folder)), fileName(std::move(name)), fileExtension(std::move(extension)) {}
 
 FileConfiguration::FileConfiguration(const std::string& fullpath) : directoryMode(DirectoryMode::FullPath) {
   const fs::path p(fullpath);

@@ -9,7 +9,7 @@ namespace hr {
 class HeadlessBackend : public Backend {
  public:
   const char* Name() const override { return "headless"; }
-  bool Open(const BackendSettings& settings) override;
+  [[nodiscard]] bool Open(const BackendSettings& settings) override;
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
   bool CanRender() const override { return false; }

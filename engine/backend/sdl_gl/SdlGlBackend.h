@@ -24,7 +24,7 @@ class SdlGlBackend : public Backend {
   ~SdlGlBackend() override;
 
   const char* Name() const override { return "sdl_gl"; }
-  bool Open(const BackendSettings& settings) override;
+  [[nodiscard]] bool Open(const BackendSettings& settings) override;
   void Close() override;
   bool IsOpen() const override { return window_ != nullptr; }
   bool CanRender() const override { return renderer_ != nullptr; }

@@ -41,14 +41,14 @@ TEST_F(InstantiateTest, TwoCopiesOfATemplateAreIndependentAndPointIntoThemselves
   EXPECT_EQ(a->Name(), "Enemy(Clone)");
   EXPECT_EQ(a->GetTransform().Position(), Vector3(5, 0, 0));
   for (GameObject* copy : {a, b}) {
-    Probe* root = copy->GetComponent<Probe>();
+    Probe* top = copy->GetComponent<Probe>();
     GameObject& eye = copy->GetTransform().GetChild(0).GetGameObject();
-    EXPECT_EQ(root->target.Get(), &eye);
-    EXPECT_EQ(root->partner.Get(), eye.GetComponent<Probe>());
+    EXPECT_EQ(top->target.Get(), &eye);
+    EXPECT_EQ(top->partner.Get(), eye.GetComponent<Probe>());
     EXPECT_EQ(eye.GetComponent<Probe>()->target.Get(), copy);
-    EXPECT_EQ(root->settings.Get(), Resources::Load<Settings>("GameSettings")) << "external: the shared asset";
-    EXPECT_EQ(root->spawn.Get(), LoadPrefab("prefabs/Ball"));
-    root->onHit.Invoke();
+    EXPECT_EQ(top->settings.Get(), Resources::Load<Settings>("GameSettings")) << "external: the shared asset";
+    EXPECT_EQ(top->spawn.Get(), LoadPrefab("prefabs/Ball"));
+    top->onHit.Invoke();
     EXPECT_EQ(eye.GetComponent<Probe>()->hits, 1) << "the copy's own event target";
   }
   a->GetComponent<Probe>()->speed = 9;
@@ -77,11 +77,11 @@ TEST_F(InstantiateTest, AnInactiveCopyDoesNotWakeUp) {
 
 TEST_F(InstantiateTest, ALiveHierarchyIsClonedWithInternalReferencesRemapped) {
   GameObject& outside = GameObject::Create("Outside");
-  GameObject& root = GameObject::Create("Root");
+  GameObject& original = GameObject::Create("Root");
   GameObject& child = GameObject::Create("Child");
-  child.GetTransform().SetParent(&root.GetTransform());
+  child.GetTransform().SetParent(&original.GetTransform());
   child.GetTransform().SetLocalPosition({0, 2, 0});
-  Probe& rp = root.AddComponent<Probe>();
+  Probe& rp = original.AddComponent<Probe>();
   Probe& cp = child.AddComponent<Probe>();
   rp.target = &outside;
   rp.partner = &cp;

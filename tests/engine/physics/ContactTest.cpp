@@ -27,7 +27,7 @@ TEST_F(ContactTest, KinematicBallThroughTriggerRaisesEnterThenExitOnce) {
   ball.AddComponent<ContactRecorder>(&ev);
   // Moved by code each frame, as a tween would.
   for (int i = 0; i <= 100; ++i) {
-    ball.GetTransform().SetPosition({0, 0, i * 0.1f});
+    ball.GetTransform().SetPosition({0, 0, static_cast<float>(i) * 0.1f});
     Fixed();
   }
   EXPECT_EQ(Count(ev, "TriggerEnter:Zone<-Ball"), 1);
@@ -53,7 +53,7 @@ TEST_F(ContactTest, TriggerSwitchedOffRaisesNothing) {
   zone.GetComponent<BoxCollider>()->SetEnabled(false);
   GameObject& ball = Ball("Ball", {0, 0, -3}, {.isKinematic = true});
   for (int i = 0; i <= 60; ++i) {
-    ball.GetTransform().SetPosition({0, 0, -3 + i * 0.1f});
+    ball.GetTransform().SetPosition({0, 0, -3 + static_cast<float>(i) * 0.1f});
     Fixed();
   }
   EXPECT_TRUE(ev.empty());

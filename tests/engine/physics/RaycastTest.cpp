@@ -189,7 +189,7 @@ TEST_F(RaycastTest, ParabolaOfShortSegmentsStopsAtTheFirstBox) {
     bool met = false;
     float tHit = 0;
     for (int i = 1; i < 150 && !met; ++i) {
-      const float t = i * dt;
+      const float t = static_cast<float>(i) * dt;
       const Vector3 p = Vector3(0, 1, 0) + v0 * t + Vector3(0, -0.5f * g * t * t, 0);
       const Vector3 seg = p - prev;
       met = Physics::Raycast(prev, seg, hit, glm::length(seg), ~(1u << 10));

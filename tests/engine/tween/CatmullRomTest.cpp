@@ -15,7 +15,7 @@ TEST(CatmullRomTest, PassesThroughEveryPoint) {
   // Sampled along its length, the walk comes within a hair of each point.
   for (const Vector3& p : pts) {
     float best = 1e9f;
-    for (int k = 0; k <= 2000; ++k) best = std::min(best, glm::length(path.Evaluate(k / 2000.0f) - p));
+    for (int k = 0; k <= 2000; ++k) best = std::min(best, glm::length(path.Evaluate(static_cast<float>(k) / 2000.0f) - p));
     EXPECT_LT(best, 0.02f);
   }
   EXPECT_EQ(path.Evaluate(0), pts.front());

@@ -52,7 +52,7 @@ TEST_F(ContentFieldsTest, AnimatorTakesABuiltInControllerByName) {
   ASSERT_TRUE(reflect::SetField(a, "controller", "Character", &error)) << error;
   EXPECT_TRUE(a.HasParameter("moveSpeed"));
   EXPECT_EQ(reflect::GetField(a, "controller"), "Character");
-  reflect::SetField(a, "controller", "Dancer", &error);
+  EXPECT_TRUE(reflect::SetField(a, "controller", "Dancer", &error)) << "the field takes it; the name is logged";
   EXPECT_TRUE(log.Contains(LogType::Error, "no built-in controller \"Dancer\""));
   EXPECT_EQ(a.Controller(), nullptr);
 }

@@ -20,7 +20,7 @@ using namespace CorvaneTools::Core;
 struct Numbered : JsonSerializable {
   int32_t seq = 0;
   static std::string Payload(int32_t seq) {
-    return std::string(static_cast<size_t>(seq % 37) * 211 + 1, 'a' + seq % 26);
+    return std::string(static_cast<size_t>(seq % 37) * 211 + 1, static_cast<char>('a' + seq % 26));
   }
   void WriteJson(Json& out) const override {
     JsonField::Write(out, "seq", seq);

@@ -182,11 +182,11 @@ TEST_P(MoveTypes, OnlyTheFirstDirectionOfATouchIsReported) {
   MakeHandler();
   Manager().ActivateMoveTypes();
   ASSERT_EQ(Manager().MoveTypeTresholds, hr::Vector2(540, 960));
-  for (const auto& moves : c.touches) {
+  for (const auto& path : c.touches) {
     hr::Vector2 p = kCenter;
     Src().PushDown(0, p);
     Step();
-    for (hr::Vector2 d : moves) {
+    for (hr::Vector2 d : path) {
       p += d;
       Src().PushMove(0, p);
       Step();
