@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/reflect/SharedRecord.h"
 #include "engine/render/Camera.h"
@@ -178,3 +179,10 @@ HR_REFLECT(Player) {
   HR_FIELD(shootInput);
   HR_FIELD(cam);
 }
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("ShootInput and FirstInput", [] {
+  Game::Input::ShootInput::ResetStatics();
+  FirstInput::OnFirstInput.Clear();
+});
+}  // namespace

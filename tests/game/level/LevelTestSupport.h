@@ -1,5 +1,5 @@
-// Shared fixture for the level tests: a headless engine with the time machine installed and the
-// game's process-wide state (dispatcher, clock, shoot input callbacks) reset on both sides.
+// Shared fixture for the level tests: a headless engine (process-wide state reset by EngineTest) with
+// the time machine installed.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -12,28 +12,12 @@
 
 namespace level_test {
 
-inline void ResetLevelStatics() {
-  EventDispatcher::ResetStatics();
-  TimeMachine::TimeMachine::ResetStatics();
-  Game::Input::ShootInput::ResetStatics();
-  FirstInput::OnFirstInput.Clear();
-  Player::ResetStatics();
-  CorvaneTools::TouchInput::TouchInputHandler::ResetShared();
-}
-
 class LevelTest : public hr::test::EngineTest {
  protected:
   // One fixed step per frame: every Step() is one step of movement.
   static constexpr float kStep = 0.02f;
 
-  LevelTest() {
-    ResetLevelStatics();
-    TimeMachine::TimeMachine::Install();
-  }
-  ~LevelTest() override {
-    engine.reset();
-    ResetLevelStatics();
-  }
+  LevelTest() { TimeMachine::TimeMachine::Install(); }
 
   void Steps(int n) { Step(n, kStep); }
 

@@ -138,9 +138,6 @@ TEST_F(PlayerTest, ShotInputCallbacksSkipFingersOverUiExceptHeld) {
 class PlayerCameraTest : public LevelTest {
  protected:
   PlayerCameraTest() {
-    CameraManager::ResetStatics();
-    CameraManager::ClearShakes();
-    hr::UICamera::ResetStatics();
     hr::GameObject& ui = hr::GameObject::Create("UI Camera");
     ui.SetActive(false);
     uiCamera = &ui.AddComponent<hr::Camera>();
@@ -160,11 +157,6 @@ class PlayerCameraTest : public LevelTest {
         CorvaneTools::CameraManager::Shake::SmoothTypes::EaseOut,
         CorvaneTools::CameraManager::Shake::NoiseTypes::Perlin, {0.2f, 0.2f, 0}, {0, 0, 2}, 20, 0.3f);
     rig->SetActive(true);
-  }
-  ~PlayerCameraTest() override {
-    CameraManager::ClearShakes();
-    CameraManager::ResetStatics();
-    hr::UICamera::ResetStatics();
   }
   ManagedVirtualCamera& MakeCamera(const std::string& name) {
     auto& go = hr::GameObject::Create(name);
