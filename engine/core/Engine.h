@@ -192,6 +192,8 @@ class Engine {
   void QueueStart(Component& c);
   void RunPendingStarts();
   void UpdateActiveFlags(GameObject& go);
+  void RecomputeActive(GameObject& go);
+  static void SetSubtreeScene(GameObject& root, Scene* scene);
 
   void TearDown(GameObject& go);
   void TearDownComponent(Component& c, bool detach);

@@ -135,20 +135,31 @@ void Engine::Deactivate(GameObject& go) {
   }
 }
 
-void Engine::OnActiveChanged(GameObject& go) {
+// Recomputes the active flags below go; a subtree that came alive wakes (now, or when the batch
+// closes), one that went inactive is disabled.
+void Engine::RecomputeActive(GameObject& go) {
   const bool was = go.activeInHierarchy_;
   UpdateActiveFlags(go);
-  const bool now = go.activeInHierarchy_;
-  if (was == now) return;
-  if (now) {
-    if (batchDepth_ > 0)
-      batchTouched_.push_back(Ref<GameObject>(&go));
-    else
-      SyncLifecycle(go);
-  } else {
+  if (was == go.activeInHierarchy_) return;
+  if (!go.activeInHierarchy_)
     Deactivate(go);
+  else if (batchDepth_ > 0)
+    batchTouched_.push_back(Ref<GameObject>(&go));
+  else
+    SyncLifecycle(go);
+}
+
+void Engine::SetSubtreeScene(GameObject& root, Scene* scene) {
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->scene_ = scene;
+    for (Transform* c : g->transform_->children_) stack.push_back(&c->GetGameObject());
   }
 }
+
+void Engine::OnActiveChanged(GameObject& go) { RecomputeActive(go); }
 
 void Engine::OnEnabledChanged(Component& c) {
   if (batchDepth_ > 0) {
@@ -167,26 +178,8 @@ void Engine::OnEnabledChanged(Component& c) {
 void Engine::OnParentChanged(GameObject& go, Scene* oldScene) {
   // The subtree takes the scene of its new root.
   Transform* p = go.transform_->parent_;
-  Scene* scene = p ? p->GetGameObject().scene_ : (oldScene ? oldScene : go.scene_);
-  std::vector<GameObject*> stack{&go};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    g->scene_ = scene;
-    for (Transform* c : g->transform_->children_) stack.push_back(&c->GetGameObject());
-  }
-  const bool was = go.activeInHierarchy_;
-  UpdateActiveFlags(go);
-  if (was != go.activeInHierarchy_) {
-    if (go.activeInHierarchy_) {
-      if (batchDepth_ > 0)
-        batchTouched_.push_back(Ref<GameObject>(&go));
-      else
-        SyncLifecycle(go);
-    } else {
-      Deactivate(go);
-    }
-  }
+  SetSubtreeScene(go, p ? p->GetGameObject().scene_ : (oldScene ? oldScene : go.scene_));
+  RecomputeActive(go);
 }
 
 void Engine::NotifyDestroyed(Object& o) {
@@ -293,13 +286,7 @@ void Engine::DontDestroyOnLoad(GameObject& go) {
   if (root->scene_ == &target) return;
   if (root->scene_) std::erase(root->scene_->roots_, root);
   target.roots_.push_back(root);
-  std::vector<GameObject*> stack{root};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    g->scene_ = &target;
-    for (Transform* c : g->transform_->children_) stack.push_back(&c->GetGameObject());
-  }
+  SetSubtreeScene(*root, &target);
 }
 
 std::vector<GameObject*> Engine::AllGameObjects(bool includeInactive) const {
