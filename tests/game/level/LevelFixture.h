@@ -30,8 +30,6 @@ class LevelTest : public hr::test::EngineTest {
  protected:
   LevelTest() {
     hr::InstallContentLoader(*engine);
-    Spawnery::ResetStatics();
-    EventDispatcher::ResetStatics();
     CorvaneTools::Core::SetCloneFunction(
         [](hr::GameObject& original, hr::Transform* parent) { return hr::Instantiate(original, parent, false); });
     settings = std::make_unique<GameSettings>();
@@ -39,12 +37,6 @@ class LevelTest : public hr::test::EngineTest {
     hr::Physics::SetGravity({0, -9.81f, 0});
     defaultBall = Template(BallJson("Ball", 1));
     bonusBall = Template(BallJson("BonusBall", 2));
-  }
-  ~LevelTest() override {
-    Spawnery::ResetStatics();
-    EventDispatcher::ResetStatics();
-    GameSettings::ResetStatics();
-    CorvaneTools::Core::SetCloneFunction(nullptr);
   }
 
   static std::string BallJson(const std::string& name, int points) {

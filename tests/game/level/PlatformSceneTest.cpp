@@ -31,7 +31,6 @@ using Game::PathNode;
 class PlatformSceneTest : public LevelTest {
  protected:
   PlatformSceneTest() {
-    Reset();
     hr::Screen::SetSize(1080, 1920);
     TimeMachine::TimeMachine::Install();
     auto list = engine->Scenes().BuildList();
@@ -39,19 +38,6 @@ class PlatformSceneTest : public LevelTest {
     engine->Scenes().SetBuildList(list);
     engine->Scenes().LoadSceneAsync("platforms");
     Step(6);
-  }
-  ~PlatformSceneTest() override {
-    engine.reset();
-    Reset();
-    hr::Screen::SetSize(540, 960);
-  }
-  static void Reset() {
-    TimeMachine::TimeMachine::ResetStatics();
-    Game::Input::ShootInput::ResetStatics();
-    Player::ResetStatics();
-    CorvaneTools::CameraManager::CameraManager::ResetStatics();
-    CorvaneTools::CameraManager::CameraManager::ClearShakes();
-    CorvaneTools::TouchInput::TouchInputHandler::ResetShared();
   }
 
   // What the level controller does at the level's start: a corner per platform turned to its

@@ -53,7 +53,6 @@ TEST(ShootingScoreTest, RatioOfScoredShotsAndNoDivisionByZero) {
 class PlatformTest : public LevelTest {
  protected:
   PlatformTest() {
-    Game::Input::ShootInput::ResetStatics();
     shooter = &MakeShooter();
     hr::GameObject& basketGo = hr::GameObject::Create("Basket");
     hr::GameObject& target = hr::GameObject::Create("Target");
@@ -63,7 +62,6 @@ class PlatformTest : public LevelTest {
     basket->basketTarget = &target.GetTransform();
     walkway = &hr::GameObject::Create("Walkway");
   }
-  ~PlatformTest() override { Game::Input::ShootInput::ResetStatics(); }
 
   template <class G = BasicShootingGame>
   G& MakePlatform(int attempts) {
