@@ -1,6 +1,7 @@
 #include "game/core/LevelLink.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace {
 hr::Ref<hr::Behaviour>& Registered() {
@@ -20,3 +21,7 @@ void LevelLink::Register(hr::Behaviour& controller) {
 }
 
 void LevelLink::ResetStatics() { Registered() = nullptr; }
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("LevelLink", &LevelLink::ResetStatics);
+}  // namespace

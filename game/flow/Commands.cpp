@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Prefs.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
@@ -177,3 +178,7 @@ void QuitLevelCommand::Execute() {
 void LevelRetryCommand::Execute() {
   QuitLevelCommand(true, [] { EnterLevelCommand().Execute(); }).Execute();
 }
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("ReloadGameCommand", &ReloadGameCommand::ResetStatics);
+}  // namespace

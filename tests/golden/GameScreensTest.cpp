@@ -49,7 +49,6 @@ class GameScreensTest : public test::EngineTest {
     if (!(d && *d)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "0", 0);
     Application::SetPersistentDataPath(dataDir.Path());
-    GameSave::ResetStatics();
     if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
     backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
     BackendSettings bs;
@@ -65,10 +64,6 @@ class GameScreensTest : public test::EngineTest {
     level = &GameObject::Create("Level").AddComponent<StandInLevel>();
     LevelLink::Register(*level);
     Step();
-  }
-  ~GameScreensTest() override {
-    LevelLink::ResetStatics();
-    GameSave::ResetStatics();
   }
   FrameImage Capture(const char* name) {
     FrameImage img = backend->CanRender() ? backend->Capture() : FrameImage{};

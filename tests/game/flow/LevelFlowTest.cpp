@@ -11,7 +11,6 @@
 #include "game/flow/FlowServices.h"
 #include "game/screens/GameSave.h"
 #include "tests/common/TestEngine.h"
-#include "tests/game/flow/ResetGame.h"
 #include "toolkit/menus/ScreenBuilders.h"
 
 namespace level_flow_test {
@@ -41,9 +40,6 @@ class StandInLevel : public hr::Behaviour, public LevelLink {
 class LevelFlowTest : public hr::test::EngineTest {
  protected:
   LevelFlowTest() {
-    ResetGame();
-    ReloadGameCommand::ResetStatics();
-    LevelLink::ResetStatics();
     hr::Application::SetPersistentDataPath(dataDir.Path());
     std::vector<std::string> names;
     for (const auto& [field, member] : CorvaneTools::Menus::MenuList::Fields()) {
@@ -64,11 +60,6 @@ class LevelFlowTest : public hr::test::EngineTest {
     for (EGlobal e : {EGlobal::StartLevel, EGlobal::ReadyToPlay, EGlobal::EndLevel, EGlobal::LevelSuccess,
                       EGlobal::LevelFail, EGlobal::GameReady})
       EventDispatcher::Bind(e, EventDispatcher::Action([this, e] { events.push_back(e); }));
-  }
-  ~LevelFlowTest() override {
-    LevelLink::ResetStatics();
-    ReloadGameCommand::ResetStatics();
-    ResetGame();
   }
   static bool Shown(Menu* m) { return m && m->IsShownOrAlmost(); }
   CorvaneTools::Menus::MenuList& List() { return MenuManager::Instance()->MenuList(); }

@@ -18,10 +18,8 @@ class CurrencyTest : public hr::test::EngineTest {
  protected:
   CurrencyTest() {
     hr::Application::SetPersistentDataPath(dataDir.Path());
-    GameSave::ResetStatics();
     hr::Screen::SetSize(1080, 1920);
   }
-  ~CurrencyTest() override { GameSave::ResetStatics(); }
 
   IntDisplay& MakeDisplay(const char* name = "Counter") {
     hr::GameObject& go = hr::GameObject::Create(name);

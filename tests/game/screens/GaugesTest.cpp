@@ -20,9 +20,6 @@ using namespace Brightkit::UI;
 
 class GaugesTest : public hr::test::EngineTest {
  protected:
-  GaugesTest() { CorvaneTools::MobileInputs::MobileInputs::Reset(); }
-  ~GaugesTest() override { CorvaneTools::MobileInputs::MobileInputs::Reset(); }
-
   hr::GameObject& Ui(const char* name, hr::Transform* parent = nullptr) {
     hr::GameObject& go = hr::GameObject::Create(name);
     go.ReplaceTransform<hr::RectTransform>();

@@ -40,19 +40,11 @@ class ResultScreensTest : public hr::test::EngineTest {
  protected:
   ResultScreensTest() {
     hr::Application::SetPersistentDataPath(dataDir.Path());
-    GameSave::ResetStatics();
-    EventDispatcher::ResetStatics();
-    LevelLink::ResetStatics();
     GameFlow::SetReloadHandler([this](bool cover) { reloads.push_back(cover); });
     level = &hr::GameObject::Create("Level").AddComponent<StandInLevel>();
     LevelLink::Register(*level);
   }
-  ~ResultScreensTest() override {
-    GameFlow::SetReloadHandler({});
-    LevelLink::ResetStatics();
-    EventDispatcher::ResetStatics();
-    GameSave::ResetStatics();
-  }
+  ~ResultScreensTest() override { GameFlow::SetReloadHandler({}); }
   hr::Text& Label(const char* name) { return hr::GameObject::Create(name).AddComponent<hr::Text>(); }
 
   StandInLevel* level = nullptr;
