@@ -8,7 +8,6 @@
 #include <iostream>
 #include <thread>
 
-#include "app/DemoScene.h"
 #include "app/Display.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/ContentLoader.h"
@@ -17,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
+#include "game/demo/DemoScene.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
 #include "game/flow/SceneContent.h"

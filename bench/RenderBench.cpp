@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "app/DemoScene.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -13,6 +12,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
+#include "game/demo/DemoScene.h"
 
 namespace hr {
 namespace {

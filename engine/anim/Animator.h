@@ -133,7 +133,6 @@ class Animator : public Behaviour {
   void Evaluate(float dt);
 
   void Update() override;
-  const char* TypeName() const override { return "Animator"; }
 
  private:
   struct Value {

@@ -32,8 +32,6 @@ class Behaviour : public Component {
   void StopCoroutine(const Coroutine& handle);
   void StopAllCoroutines();
 
-  const char* TypeName() const override { return "Behaviour"; }
-
  private:
   void MarkUnused(FrameCall call) { unusedFrameCalls_ |= static_cast<uint8_t>(call); }
   uint8_t unusedFrameCalls_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeName.h"
 
 namespace hr {
 
@@ -20,7 +21,7 @@ bool Component::IsActiveAndEnabled() const {
   return gameObject_ && !destroying_ && gameObject_->ActiveInHierarchy() && (enabled_ || !CanBeDisabled()) && awake_;
 }
 
-const char* Component::TypeName() const { return "Component"; }
+const char* Component::TypeName() const { return TypeNameOf(typeid(*this)); }
 
 std::string Component::DebugPath() const {
   return (gameObject_ ? gameObject_->Path() : std::string("?")) + " (" + TypeName() + ")";

@@ -62,7 +62,8 @@ class Component : public Object {
 
   // The hierarchy path of the owning object, for messages: "Root/Child/Leaf (TypeName)".
   std::string DebugPath() const;
-  virtual const char* TypeName() const;
+  // The name of the dynamic type as content files write it: set by its registration (TypeName.h).
+  const char* TypeName() const;
 
  protected:
   virtual bool CanBeDisabled() const { return true; }

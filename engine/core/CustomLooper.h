@@ -17,7 +17,6 @@ class CustomLooper : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "CustomLooper"; }
 
  protected:
   virtual void ExecuteUpdate(float /*dt*/) {}

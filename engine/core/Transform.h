@@ -76,8 +76,6 @@ class Transform : public Component {
   // Bumped whenever this transform's world pose may have changed.
   uint64_t Version() const;
 
-  const char* TypeName() const override { return "Transform"; }
-
  protected:
   bool CanBeDisabled() const override { return false; }
   virtual void OnParentChanged() {}

@@ -43,7 +43,6 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "Collider"; }
 
   // The exact shape in world space from the transform as it is now.
   virtual physics_detail::WorldShape ComputeWorldShape() const = 0;
@@ -79,7 +78,6 @@ class BoxCollider final : public Collider {
   void SetSize(Vector3 size);
   void Awake() override;
   physics_detail::WorldShape ComputeWorldShape() const override;
-  const char* TypeName() const override { return "BoxCollider"; }
 
  private:
   Vector3 ValidSize(Vector3 s) const;
@@ -99,7 +97,6 @@ class SphereCollider final : public Collider {
   void SetRadius(float radius);
   void Awake() override;
   physics_detail::WorldShape ComputeWorldShape() const override;
-  const char* TypeName() const override { return "SphereCollider"; }
 
  private:
   float radius_;
@@ -124,7 +121,6 @@ class CapsuleCollider final : public Collider {
   void SetDirection(int direction);
   void Awake() override;
   physics_detail::WorldShape ComputeWorldShape() const override;
-  const char* TypeName() const override { return "CapsuleCollider"; }
 
  private:
   float radius_;

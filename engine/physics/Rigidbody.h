@@ -68,7 +68,6 @@ class Rigidbody final : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "Rigidbody"; }
 
  private:
   friend class PhysicsWorld;

@@ -11,8 +11,10 @@
 //
 // The kind follows from the C++ type: a Component subclass is a component type (created from
 // scene files), another engine Object subclass is an asset type, anything else a plain record.
-// Registration runs during static initialisation of the file that holds it; see
-// docs/content-format.md for linking a library whose types are only ever made from content.
+// Registration runs during static initialisation of the file that holds it, and names the type for
+// Component::TypeName(). Programs take every object file of the modules they link
+// (hr_link_modules), so a registration in a file nothing refers to still runs; see
+// docs/content-format.md, "Adding a game module".
 #pragma once
 
 #include <initializer_list>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
 #include "engine/reflect/Reflect.h"
 
 namespace hr::reflect {
@@ -242,6 +243,8 @@ TypeInfo* Registry::Add(std::unique_ptr<TypeInfo> info) {
   byType_[raw->cpp_] = raw;
   byName_[raw->name_] = raw;
   byShortName_[raw->shortName_].push_back(raw);
+  // Messages name components as content does ("MenuManager"), from this one registration.
+  SetTypeName(raw->cpp_, raw->shortName_);
   ++generation_;
   return raw;
 }

@@ -74,7 +74,6 @@ class Camera : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "Camera"; }
 
  private:
   std::optional<Matrix4x4> viewOverride_;

@@ -32,8 +32,6 @@ class LineRenderer : public Renderer {
   // The points in world space.
   std::vector<Vector3> WorldPositions() const;
 
-  const char* TypeName() const override { return "LineRenderer"; }
-
  private:
   std::vector<Vector3> positions_;
 };
@@ -64,7 +62,6 @@ class TrailRenderer : public Renderer {
 
   void OnEnable() override;
   void LateUpdate() override;
-  const char* TypeName() const override { return "TrailRenderer"; }
 
  private:
   std::vector<Point> points_;

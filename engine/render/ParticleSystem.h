@@ -89,7 +89,6 @@ class ParticleSystem : public Renderer {
   // starts fresh where the object is then.
   void OnDisable() override;
   void Update() override;
-  const char* TypeName() const override { return "ParticleSystem"; }
 
  private:
   template <class F>

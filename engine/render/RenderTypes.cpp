@@ -121,8 +121,7 @@ struct Codec<std::shared_ptr<Material>> {
 
 namespace hr::render_detail {
 using reflect::RegisterEnum;
-extern const bool kTypesRegistered;
-const bool kTypesRegistered =
+[[maybe_unused]] static const bool kEnumsRegistered =
     RegisterEnum<Camera::RenderType>("Camera.RenderType",
                                      {{"Base", Camera::RenderType::Base}, {"Overlay", Camera::RenderType::Overlay}}) &&
     RegisterEnum<Camera::ClearFlags>("Camera.ClearFlags", {{"Skybox", Camera::ClearFlags::Skybox},

@@ -6,15 +6,7 @@
 
 namespace hr {
 
-namespace render_detail {
-extern const bool kTypesRegistered;
-}
-
-RenderWorld& RenderWorld::Current() {
-  // Keeps the content registrations of the rendering types linked in.
-  if (!render_detail::kTypesRegistered) Log::Error("Rendering types are not registered for content");
-  return Engine::Current().GetOrAddSubsystem<RenderWorld>();
-}
+RenderWorld& RenderWorld::Current() { return Engine::Current().GetOrAddSubsystem<RenderWorld>(); }
 
 void RenderWorld::Add(Renderer& r) {
   if (r.worldIndex_ >= 0) return;

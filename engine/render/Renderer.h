@@ -32,7 +32,6 @@ class Renderer : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "Renderer"; }
 
  private:
   friend class RenderWorld;
@@ -53,8 +52,6 @@ class MeshRenderer : public Renderer {
   const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
   void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
 
-  const char* TypeName() const override { return "MeshRenderer"; }
-
  private:
   std::shared_ptr<const Mesh> mesh_;
 };
@@ -69,7 +66,6 @@ class Light : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "Light"; }
 };
 
 // Scene-wide look: ambient light, the sky gradient and shadow reach.

@@ -45,7 +45,6 @@ class Button : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
-  const char* TypeName() const override { return "Button"; }
 
  private:
   friend class EventSystem;

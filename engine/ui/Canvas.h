@@ -47,7 +47,6 @@ class Canvas : public Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "Canvas"; }
 
  private:
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
@@ -71,7 +70,6 @@ class CanvasScaler : public Behaviour {
 
   // The canvas scale for a screen size.
   float ComputeScale(Vector2 screen) const;
-  const char* TypeName() const override { return "CanvasScaler"; }
 };
 
 class CanvasGroup : public Behaviour {
@@ -84,7 +82,6 @@ class CanvasGroup : public Behaviour {
   void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
   bool IgnoreParentGroups() const { return ignoreParentGroups_; }
   void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
-  const char* TypeName() const override { return "CanvasGroup"; }
 
  private:
   float alpha_ = 1;
@@ -108,7 +105,6 @@ class GraphicRaycaster : public Behaviour {
   bool ignoreReversedGraphics = true;
   // Makes sure the engine has an event system, so touches reach this canvas.
   void OnEnable() override;
-  const char* TypeName() const override { return "GraphicRaycaster"; }
 };
 
 }  // namespace hr

@@ -39,7 +39,6 @@ class Graphic : public Behaviour {
   virtual bool IsRaycastLocationValid(Vector2 local) const;
 
   void Awake() override;
-  const char* TypeName() const override { return "Graphic"; }
 
  private:
   Color color_ = Color::white();
@@ -77,8 +76,6 @@ class Image : public Graphic {
   void SetCornerRadius(float r) { cornerRadius_ = r > 0 ? r : 0; }
   // The sprite's natural size, or zero without one.
   Vector2 PreferredSize() const;
-
-  const char* TypeName() const override { return "Image"; }
 
  private:
   std::shared_ptr<const Sprite> sprite_;

@@ -36,7 +36,6 @@ class LayoutGroup : public Behaviour {
   virtual void SetLayout() = 0;
 
   void Awake() override;
-  const char* TypeName() const override { return "LayoutGroup"; }
 
  protected:
   std::vector<RectTransform*> LayoutChildren() const;
@@ -68,13 +67,11 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
-  const char* TypeName() const override { return "HorizontalLayoutGroup"; }
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
  public:
   VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
-  const char* TypeName() const override { return "VerticalLayoutGroup"; }
 };
 
 class GridLayoutGroup : public LayoutGroup {
@@ -89,7 +86,6 @@ class GridLayoutGroup : public LayoutGroup {
   int constraintCount = 2;
 
   void SetLayout() override;
-  const char* TypeName() const override { return "GridLayoutGroup"; }
 };
 
 }  // namespace hr

@@ -50,8 +50,6 @@ class RectTransform : public Transform {
   // Re-applies the layout of this rectangle and everything below it.
   void UpdateLayout();
 
-  const char* TypeName() const override { return "RectTransform"; }
-
  protected:
   void CopyFrom(const Transform& other) override;
   void OnParentChanged() override;

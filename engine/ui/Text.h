@@ -84,8 +84,6 @@ class Text : public Graphic {
   // Visible characters once the tags are read.
   int CharacterCount() const;
 
-  const char* TypeName() const override { return "Text"; }
-
  private:
   TextSettings Settings() const;
 

@@ -25,7 +25,6 @@ class UICamera : public Behaviour {
   void UnregisterFromCamera(Camera& camera);
 
   void Awake() override;
-  const char* TypeName() const override { return "UICamera"; }
 
   // Forgets the main instance (tests, between engines).
   static void ResetStatics();

@@ -252,13 +252,7 @@ UIRaycastResult UISystem::RaycastTop(Vector2 p) {
 
 namespace hr {
 
-namespace ui_detail {
-extern const bool kTypesRegistered;
-}
-
 UISystem::UISystem(Engine& engine) {
-  // Keeps the content registrations of the UI types linked in.
-  if (!ui_detail::kTypesRegistered) Log::Error("UI types are not registered for content");
   Engine* e = &engine;
   engine.GetOrAddSubsystem<RenderWorld>().AddUiSource(0, [e](UiDrawList& out) {
     if (auto* ui = e->GetSubsystem<UISystem>()) ui->Draw(out);

@@ -10,8 +10,7 @@
 
 namespace hr::ui_detail {
 using reflect::RegisterEnum;
-extern const bool kTypesRegistered;
-const bool kTypesRegistered =
+[[maybe_unused]] static const bool kEnumsRegistered =
     RegisterEnum<Canvas::RenderMode>("Canvas.RenderMode",
                                      {{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay},
                                       {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera},

@@ -27,7 +27,6 @@ class CameraBrain : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "CameraBrain"; }
 
  private:
   CameraBlender blender_;

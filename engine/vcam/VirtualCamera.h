@@ -39,7 +39,6 @@ class VirtualCameraBase : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "VirtualCameraBase"; }
 
  protected:
   virtual bool IsManager() const { return false; }
@@ -62,7 +61,6 @@ class VirtualCamera : public VirtualCameraBase {
 
   CameraState State() const override { return state_; }
   void UpdateCameraState(float dt) override;
-  const char* TypeName() const override { return "VirtualCamera"; }
 
  private:
   CameraState state_;
@@ -82,7 +80,6 @@ class FreeLookCamera : public VirtualCameraBase {
 
   CameraState State() const override { return state_; }
   void UpdateCameraState(float dt) override;
-  const char* TypeName() const override { return "FreeLookCamera"; }
 
  private:
   CameraState state_;
@@ -112,8 +109,6 @@ class VirtualCameraManager : public VirtualCameraBase {
 // Shows its best child shot: the highest priority (the first one among equals).
 class ClearShotCamera : public VirtualCameraManager {
  public:
-  const char* TypeName() const override { return "ClearShotCamera"; }
-
  protected:
   VirtualCameraBase* ChooseChild(const std::vector<VirtualCameraBase*>& children, float dt) override;
 };
@@ -125,7 +120,6 @@ class MixingCamera : public VirtualCameraManager {
 
   CameraState State() const override { return state_; }
   void UpdateCameraState(float dt) override;
-  const char* TypeName() const override { return "MixingCamera"; }
 
  protected:
   VirtualCameraBase* ChooseChild(const std::vector<VirtualCameraBase*>& children, float dt) override;
@@ -143,7 +137,6 @@ class StateDrivenCamera : public VirtualCameraManager {
   };
   Ref<Animator> animatedTarget;
   std::vector<Instruction> instructions;
-  const char* TypeName() const override { return "StateDrivenCamera"; }
 
  protected:
   VirtualCameraBase* ChooseChild(const std::vector<VirtualCameraBase*>& children, float dt) override;
@@ -163,7 +156,6 @@ class BlendListCamera : public VirtualCameraManager {
 
   void OnEnable() override;
   float Elapsed() const { return elapsed_; }
-  const char* TypeName() const override { return "BlendListCamera"; }
 
  protected:
   VirtualCameraBase* ChooseChild(const std::vector<VirtualCameraBase*>& children, float dt) override;

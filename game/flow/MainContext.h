@@ -28,7 +28,6 @@ class MainContext : public hr::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
-  const char* TypeName() const override { return "MainContext"; }
 
  private:
   hr::Routine Initialise();

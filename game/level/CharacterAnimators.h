@@ -18,7 +18,6 @@ class MovementAnimator : public hr::Behaviour {
 
   void Awake() override;
   void OnDestroy() override;
-  const char* TypeName() const override { return "MovementAnimator"; }
 
  private:
   hr::Ref<hr::Animator> anim;

@@ -53,7 +53,6 @@ class CharacterController : public hr::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
-  const char* TypeName() const override { return "CharacterController"; }
 
  private:
   hr::Transform& Moved();

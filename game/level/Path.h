@@ -47,7 +47,6 @@ class LevelPath : public hr::Behaviour {
   // Shared with the traveller it is handed to, so later changes to the corners reach it. May be null.
   const std::shared_ptr<Path>& path() const { return path_; }
 
-  const char* TypeName() const override { return "LevelPath"; }
 
  private:
   std::shared_ptr<Path> path_;
@@ -71,7 +70,6 @@ class PathTraveler : public hr::Behaviour {
   hr::Ref<Movement::CharacterController> characterController;
 
   void OnDestroy() override;
-  const char* TypeName() const override { return "PathTraveler"; }
 
  private:
   Movement::CharacterController* Controller(const char* what);

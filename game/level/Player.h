@@ -44,7 +44,6 @@ class ShootInput : public CorvaneTools::TouchInput::BaseTouchInput {
   // Drops the subscribers (a fresh run; tests).
   static void ResetStatics();
 
-  const char* TypeName() const override { return "ShootInput"; }
 };
 
 }  // namespace Game::Input
@@ -57,7 +56,6 @@ class FirstInput : public hr::Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "FirstInput"; }
 
  private:
   void OnTouchDown(const CorvaneTools::TouchInput::FingerTouch& finger);
@@ -71,7 +69,6 @@ class PlayerAvatar : public hr::Behaviour {
 
   hr::Ref<::Shooter> shooter;
   hr::Ref<Game::PathTraveler> traveler;
-  const char* TypeName() const override { return "PlayerAvatar"; }
 };
 
 class PlayerCamera : public hr::Behaviour {
@@ -93,7 +90,6 @@ class PlayerCamera : public hr::Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "PlayerCamera"; }
 
  private:
   void PlayBlockShake();
@@ -125,7 +121,6 @@ class Player : public CorvaneTools::Core::Singleton<Player> {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "Player"; }
 
  private:
   PlayerState state_ = PlayerState::None;

@@ -28,7 +28,6 @@ class UserTracker : public CorvaneTools::Core::Singleton<UserTracker> {
   void OnApplicationFocus(bool focused) override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
-  const char* TypeName() const override { return "UserTracker"; }
 
  private:
   void SetActive(bool active);

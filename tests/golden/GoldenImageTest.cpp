@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/DemoScene.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
+#include "game/demo/DemoScene.h"
 #include "tests/common/TestEngine.h"
 
 namespace hr {

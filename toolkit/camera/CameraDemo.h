@@ -25,7 +25,6 @@ class CameraDemo : public hr::Behaviour {
   bool NextTapBlends() const { return nextBlends_; }
   // The camera the last blend went to (none before the first).
   ManagedCamera* Current() const;
-  const char* TypeName() const override { return "CameraDemo"; }
 
   // Adds the demo object to a scene (the demo scene's loaded hook calls it).
   static CameraDemo& AddTo(hr::Scene& scene);

@@ -90,7 +90,6 @@ class CameraManager : public Core::Singleton<CameraManager> {
   void ShakeUpdate();
 
   void Awake() override;
-  const char* TypeName() const override { return "CameraManager"; }
 
   TransitionPtr defaultTransition = std::make_shared<::CorvaneTools::CameraManager::Transition>();
 

@@ -47,7 +47,6 @@ class ManagedCamera : public hr::Behaviour {
   void OnDestroy() override;
   // Fills the wrapped camera from the same object when it was not set.
   virtual void Reset();
-  const char* TypeName() const override { return "ManagedCamera"; }
 
   TransitionPtr defaultTransition;
   bool stayActivate = false;
@@ -79,32 +78,26 @@ class ManagedCameraOf : public ManagedCamera {
 class ManagedVirtualCamera : public ManagedCameraOf<VirtualCamera> {
  public:
   ::CorvaneTools::CameraManager::VirtualCamera* VirtualCamera() const { return Typed(); }
-  const char* TypeName() const override { return "ManagedVirtualCamera"; }
 };
 class ManagedFreeLook : public ManagedCameraOf<FreeLook> {
  public:
   ::CorvaneTools::CameraManager::FreeLook* FreeLook() const { return Typed(); }
-  const char* TypeName() const override { return "ManagedFreeLook"; }
 };
 class ManagedClearShot : public ManagedCameraOf<ClearShot> {
  public:
   ::CorvaneTools::CameraManager::ClearShot* ClearShot() const { return Typed(); }
-  const char* TypeName() const override { return "ManagedClearShot"; }
 };
 class ManagedMixingCamera : public ManagedCameraOf<MixingCamera> {
  public:
   ::CorvaneTools::CameraManager::MixingCamera* MixingCamera() const { return Typed(); }
-  const char* TypeName() const override { return "ManagedMixingCamera"; }
 };
 class ManagedStateDrivenCamera : public ManagedCameraOf<StateDrivenCamera> {
  public:
   ::CorvaneTools::CameraManager::StateDrivenCamera* StateDrivenCamera() const { return Typed(); }
-  const char* TypeName() const override { return "ManagedStateDrivenCamera"; }
 };
 class ManagedBlendListCamera : public ManagedCameraOf<BlendListCamera> {
  public:
   ::CorvaneTools::CameraManager::BlendListCamera* BlendListCamera() const { return Typed(); }
-  const char* TypeName() const override { return "ManagedBlendListCamera"; }
 };
 
 }  // namespace CorvaneTools::CameraManager

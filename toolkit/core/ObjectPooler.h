@@ -46,8 +46,6 @@ class ObjectPooler : public hr::Behaviour {
   static const PoolStore::Pool* PoolOf(const hr::GameObject& templateObject) { return Store().Find(templateObject); }
   static void ResetStatics();
 
-  const char* TypeName() const override { return "ObjectPooler"; }
-
  private:
   static PoolStore& Store();
   static std::unordered_map<uint64_t, hr::Coroutine>& DestroyCoroutineByObject();

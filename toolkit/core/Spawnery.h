@@ -63,8 +63,6 @@ class Spawnery : public hr::Behaviour {
   // Forgets every pool (a new engine starts from scratch).
   static void ResetStatics();
 
-  const char* TypeName() const override { return "Spawnery"; }
-
  private:
   static Core::PoolStore& Store();
   static hr::GameObject& ObjectOf(hr::GameObject& o) { return o; }

@@ -18,8 +18,6 @@ class BaseTouchInput : public hr::Behaviour {
   virtual void OnUp(const FingerTouch& finger) = 0;
   virtual void OnTap(const FingerTouch& finger) = 0;
   virtual void OnSwipe(const SwipeInfo& swipe) = 0;
-
-  const char* TypeName() const override { return "BaseTouchInput"; }
 };
 
 }  // namespace CorvaneTools::TouchInput

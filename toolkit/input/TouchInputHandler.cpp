@@ -76,7 +76,6 @@ void TouchInputHandler::SetCursorMode(CursorMode mode) {
 
 // The settings record is written in place in content files; copies share it with the original.
 HR_REFLECT(CorvaneTools::TouchInput::TouchInputHandler) {
-  CorvaneTools::TouchInput::TouchManagerSettings::LinkTypeRegistration();
   HR_BASE(hr::Behaviour);
   HR_FIELD(Settings);
   HR_FIELD(autoEnabledOnStart);

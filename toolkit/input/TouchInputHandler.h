@@ -47,7 +47,6 @@ class TouchInputHandler : public hr::Behaviour {
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
-  const char* TypeName() const override { return "TouchInputHandler"; }
 
  private:
   void StopPending();

@@ -56,6 +56,4 @@ std::shared_ptr<TouchManagerSettings> TouchManagerSettings::Load(std::string_vie
 
 void TouchManagerSettings::UnloadAll() { Loaded().clear(); }
 
-void TouchManagerSettings::LinkTypeRegistration() {}
-
 }  // namespace CorvaneTools::TouchInput

@@ -31,9 +31,6 @@ struct TouchManagerSettings {
   static std::shared_ptr<TouchManagerSettings> Load(std::string_view name);
   // Forgets the loaded records (a fresh run; tests).
   static void UnloadAll();
-  // Links this file, and with it the record's type registration, into any program that calls it
-  // (components holding the record call it, so content files can write the record's fields).
-  static void LinkTypeRegistration();
 };
 
 }  // namespace CorvaneTools::TouchInput

@@ -87,21 +87,18 @@ class ImageFader : public Fader<Image> {
  public:
   hr::Color GetColorFromRenderer() override;
   void SetColorToRenderer(hr::Color color) override;
-  const char* TypeName() const override { return "ImageFader"; }
 };
 
 class CanvasFader : public Fader<CanvasGroup> {
  public:
   hr::Color GetColorFromRenderer() override { return hr::Color::white(); }
   void SetColorToRenderer(hr::Color color) override;
-  const char* TypeName() const override { return "CanvasFader"; }
 };
 
 class RendererFader : public Fader<hr::Renderer> {
  public:
   hr::Color GetColorFromRenderer() override;
   void SetColorToRenderer(hr::Color color) override;
-  const char* TypeName() const override { return "RendererFader"; }
 };
 
 }  // namespace CorvaneTools::Menus

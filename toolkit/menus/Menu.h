@@ -28,7 +28,6 @@ class Body : public hr::Behaviour {
 
   Menus::RectTransform* RectTransform() const { return rectTransform.Get(); }
   Menus::CanvasGroup* CanvasGroup() const { return canvasGroup.Get(); }
-  const char* TypeName() const override { return "Body"; }
 };
 
 class Menu : public hr::Behaviour {
@@ -70,8 +69,6 @@ class Menu : public hr::Behaviour {
 
   // Screen-space-camera mode on the main UI camera, one unit in front of it.
   void ForceScreenSpaceMode();
-
-  const char* TypeName() const override { return "Menu"; }
 
  protected:
   virtual void OnShowStart() {}

@@ -113,7 +113,6 @@ class MenuManager : public Core::Singleton<MenuManager> {
   bool HasTransition(const Menu& menu) const;
 
   void Awake() override;
-  const char* TypeName() const override { return "MenuManager"; }
 
  protected:
   bool isBlocked() const { return block > 0; }

@@ -38,7 +38,6 @@ class SafeArea : public hr::Behaviour {
   void OnDisable() override;
   void OnDestroy() override { destroyed = true; }
   void LateUpdate() override;
-  const char* TypeName() const override { return "SafeArea"; }
 
  private:
   bool DimensionsChanged();

@@ -42,7 +42,6 @@ class SceneLoadingScreen : public hr::Behaviour {
 
   void Awake() override;
   void OnDisable() override { StopAllCoroutines(); }
-  const char* TypeName() const override { return "SceneLoadingScreen"; }
 
  private:
   void SetOwnAlpha(float alpha);
@@ -64,8 +63,6 @@ class SplashScreen : public hr::Behaviour {
   hr::Coroutine ShowSplashScreenAndDo(std::function<void()> atEnd);
   // Shows the splash, waits splashDuration seconds of scaled time, hides it, then runs atEnd.
   hr::Routine ShowSplashScreenAndDoCoroutine(std::function<void()> atEnd);
-
-  const char* TypeName() const override { return "SplashScreen"; }
 };
 
 }  // namespace CorvaneTools::Menus

@@ -38,7 +38,6 @@ class SeamedDisc : public hr::Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "SeamedDisc"; }
 
  private:
   void DrawSeams(hr::UiDrawList& out, const Placement& p, hr::Color color, float clipRadius) const;
@@ -50,7 +49,6 @@ class Spinner : public hr::Behaviour {
  public:
   float degreesPerSecond = -240;
   void Update() override;
-  const char* TypeName() const override { return "Spinner"; }
 };
 
 // Drops its rectangle from a height and lets it bounce once to rest at its anchored position.
@@ -60,7 +58,6 @@ class BounceOnce : public hr::Behaviour {
   float duration = 1.1f;  // seconds of scaled time
   void OnEnable() override;
   void Update() override;
-  const char* TypeName() const override { return "BounceOnce"; }
 
  private:
   hr::Vector2 rest_{0};

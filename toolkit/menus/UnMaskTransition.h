@@ -53,7 +53,6 @@ class UnMaskTransition : public Core::Singleton<UnMaskTransition> {
   void InThenOut(Callback action, float delay = 0.5f, bool forceEvenDuringTransition = true);
 
   void Awake() override;
-  const char* TypeName() const override { return "UnMaskTransition"; }
 
  private:
   bool Refused(bool force, const char* warning) const;

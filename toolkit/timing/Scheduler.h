@@ -62,7 +62,6 @@ class TaskMonoProcessor : public hr::Behaviour {
 
   std::shared_ptr<TaskSchedule> Schedule;
   bool IsProcessing = false;
-  const char* TypeName() const override { return "TaskMonoProcessor"; }
 
  private:
   hr::Routine ProcessRoutine();

@@ -46,7 +46,6 @@ class TimeMachine : public hr::Behaviour {
   void Update() override;
   void FixedUpdate() override;
   void LateUpdate() override;
-  const char* TypeName() const override { return "TimeMachine"; }
 
  private:
   hr::Routine Loop30fps();

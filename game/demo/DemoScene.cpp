@@ -1,4 +1,4 @@
-#include "app/DemoScene.h"
+#include "game/demo/DemoScene.h"
 
 #include <cmath>
 #include <string>
@@ -12,7 +12,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/UISystem.h"
 
 namespace hr::app {
 
@@ -29,7 +28,6 @@ class DemoOrbit : public Behaviour {
     GetTransform().SetLocalPosition(
         centre_ + Vector3(std::cos(angle_) * radius, std::sin(angle_ * 2) * 0.15f, std::sin(angle_) * radius));
   }
-  const char* TypeName() const override { return "DemoOrbit"; }
 
  private:
   Vector3 centre_{0};
@@ -48,8 +46,6 @@ HR_REFLECT(hr::app::DemoOrbit) {
 namespace hr::app {
 
 void BuildDemoScene(Scene& scene) {
-  // The overlay is made of UI components; the UI system brings their content registrations with it.
-  UISystem::Of(Engine::Current());
   std::vector<std::string> errors;
   if (!LoadSceneFile(Assets::Root() / "scenes" / (std::string(kDemoSceneName) + ".json"), scene, errors))
     for (const auto& e : errors) Log::Error(e);
