@@ -141,7 +141,6 @@ class PlaneCollider final : public Collider {
   explicit PlaneCollider(const PlaneColliderSettings& s = {});
   void Awake() override;
   physics_detail::WorldShape ComputeWorldShape() const override;
-  const char* TypeName() const override { return "PlaneCollider"; }
 };
 
 }  // namespace hr
