@@ -16,7 +16,6 @@ class StateMachineUpdater : public SingletonAutoInitialize<StateMachineUpdater> 
   void Update() override { OnUpdate.Invoke(); }
   void FixedUpdate() override { OnFixedUpdate.Invoke(); }
   void LateUpdate() override { OnLateUpdate.Invoke(); }
-  const char* TypeName() const override { return "StateMachineUpdater"; }
 
   // Defined beside the type registration, so linking the class links its registration too.
   ~StateMachineUpdater() override;
