@@ -50,7 +50,6 @@ class Joint : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "Joint"; }
 
  protected:
   Joint() = default;
@@ -102,7 +101,6 @@ class CharacterJoint final : public Joint {
   void SetSwing2Limit(float degrees);
 
   void Awake() override;
-  const char* TypeName() const override { return "CharacterJoint"; }
 
  private:
   Vector3 swingAxis_{0.0f, 1.0f, 0.0f};
@@ -126,7 +124,6 @@ class HingeJoint final : public Joint {
   void SetMaxLimit(float degrees);
 
   void Awake() override;
-  const char* TypeName() const override { return "HingeJoint"; }
 
  private:
   bool useLimits_ = false;

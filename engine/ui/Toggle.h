@@ -22,7 +22,6 @@ class Toggle : public Button {
   void Press() override;
 
   void OnEnable() override;
-  const char* TypeName() const override { return "Toggle"; }
 
  private:
   void ShowGraphic();

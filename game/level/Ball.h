@@ -59,7 +59,6 @@ class Ball : public hr::Behaviour {
   void OnEnable() override;
   void OnTriggerEnter(hr::Collider& other) override;
   void OnCollisionEnter(const hr::Collision& collision) override;
-  const char* TypeName() const override { return "Ball"; }
 
  private:
   // The flight is over: the ball falls freely, and the result's feedback plays.

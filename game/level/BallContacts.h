@@ -15,19 +15,16 @@ class Ball;
 class DefenderBase : public hr::Behaviour {
  public:
   virtual void Jump() = 0;
-  const char* TypeName() const override { return "DefenderBase"; }
 };
 
 // A blocker: the ball's flight has just ended as blocked on `collider`; pushes the ball away.
 class BlockerBase : public hr::Behaviour {
  public:
   virtual void Block(Ball& ball, hr::Collider& collider) = 0;
-  const char* TypeName() const override { return "BlockerBase"; }
 };
 
 // A jump of a character; atEnd (when given) runs `delay` seconds of real time later.
 class JumperBase : public hr::Behaviour {
  public:
   virtual void Jump(float delay, std::function<void()> atEnd) = 0;
-  const char* TypeName() const override { return "JumperBase"; }
 };

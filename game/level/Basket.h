@@ -42,7 +42,6 @@ class Basket : public hr::Behaviour {
   // The index PlayScoreFXByRate and PlayMoneyFXByRate use for an array of count effects.
   static int IndexForRate(float rate, int count);
 
-  const char* TypeName() const override { return "Basket"; }
 
  private:
   void Shake();

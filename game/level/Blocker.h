@@ -32,7 +32,6 @@ class Blocker : public BlockerBase {
   void SetActive(bool value);
 
   void Awake() override;
-  const char* TypeName() const override { return "Blocker"; }
 };
 
 // The unit direction pushing a ball at `ball` away from `collider`.

@@ -31,7 +31,6 @@ class ShootingAnimator : public hr::Behaviour {
 
   void Awake() override;
   void OnDestroy() override;
-  const char* TypeName() const override { return "ShootingAnimator"; }
 
  private:
   hr::Ref<hr::Animator> anim;

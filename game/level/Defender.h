@@ -22,7 +22,6 @@ class Defender : public DefenderBase {
   void Block(Ball& /*ball*/, hr::Collider& /*collider*/) {}
 
   void Awake() override;
-  const char* TypeName() const override { return "Defender"; }
 
  private:
   void EndJump();

@@ -30,5 +30,4 @@ class Jumper : public JumperBase {
   void Jump(float delay, std::function<void()> atEnd) override;
 
   void Awake() override;
-  const char* TypeName() const override { return "Jumper"; }
 };

@@ -72,7 +72,6 @@ class LevelController : public CorvaneTools::Core::Singleton<LevelController>, p
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "LevelController"; }
 
   // Forgets the instance (the success command factory belongs to the flow and stays).
   static void ResetStatics();

@@ -38,7 +38,6 @@ class LD : public hr::Behaviour {
   hr::AnimationCurve endGameBasketDistanceCurve = hr::AnimationCurve::Linear(0, 0, 1, 1);
   std::vector<hr::Ref<BasicShootingGame>> shootingPlatforms;  // in visiting order; two or more
 
-  const char* TypeName() const override { return "LD"; }
 };
 
 // Places decor of a design on a circle around the helper's object, each item looking outwards.
@@ -55,5 +54,4 @@ class LDPositionHelper : public hr::Behaviour {
   std::vector<Item> items;
 
   void Start() override { Apply(); }
-  const char* TypeName() const override { return "LDPositionHelper"; }
 };

@@ -49,7 +49,6 @@ class RagdollControl : public hr::Behaviour {
   hr::Rigidbody* GetClosestLimbBody(hr::Vector3 pos) const;
 
   void Start() override;
-  const char* TypeName() const override { return "RagdollControl"; }
 
  private:
   bool collected_ = false;

@@ -47,7 +47,6 @@ class Shooter : public hr::Behaviour {
   std::vector<hr::Vector3> GetShootingPath(hr::Vector3 start, hr::Vector3 end);
 
   void Awake() override;
-  const char* TypeName() const override { return "Shooter"; }
 
  private:
   hr::Transform& Hand() const;

@@ -77,7 +77,6 @@ class ShootingGame : public hr::Behaviour {
   hr::Event<int> OnScore;
 
   void OnDestroy() override;
-  const char* TypeName() const override { return "ShootingGame"; }
 
  protected:
   // The shooter given by StartGame, or null (logged with the operation's name).
@@ -107,7 +106,6 @@ class BasicShootingGame : public ShootingGame {
 
   void OnEnable() override;
   void OnDestroy() override;
-  const char* TypeName() const override { return "BasicShootingGame"; }
 
  private:
   void SetRemainingText(int count);

@@ -37,7 +37,6 @@ class ShootingRange : public hr::Behaviour {
 
   void Start() override;
   void Update() override;
-  const char* TypeName() const override { return "ShootingRange"; }
 
  private:
   void UpdateArc();

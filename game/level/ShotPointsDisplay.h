@@ -21,5 +21,4 @@ class ShotPointsDisplay : public hr::Behaviour {
 
   // Shows "x" + value, then shrinks and returns to the pool.
   void Play(int value);
-  const char* TypeName() const override { return "ShotPointsDisplay"; }
 };

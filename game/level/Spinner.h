@@ -26,7 +26,6 @@ class Spinner : public hr::Behaviour {
 
   void OnEnable() override;
   void Update() override;
-  const char* TypeName() const override { return "Spinner"; }
 
  private:
   float speed_ = 0;

@@ -74,7 +74,6 @@ class Trajectory : public hr::Behaviour {
   void GetTrajectoryInfo(hr::Ref<hr::Collider>& lastColliderMet, hr::Vector3& finalDestinationPos,
                          hr::Vector3& finalDestinationNormal) const;
 
-  const char* TypeName() const override { return "Trajectory"; }
 
  private:
   // The segment from origin along v against the mask: on a hit, length becomes the distance to it.

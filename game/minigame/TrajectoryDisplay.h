@@ -41,7 +41,6 @@ class TrajectoryDisplay : public hr::Behaviour {
   const hr::Ref<hr::Collider>& LastColliderMet() const { return lastCollider_; }
   hr::Vector3 LastFinalPosition() const { return lastFinalPos_; }
 
-  const char* TypeName() const override { return "TrajectoryDisplay"; }
 
  private:
   hr::Ref<::Trajectory> trajectory;

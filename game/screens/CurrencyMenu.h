@@ -32,7 +32,6 @@ class CurrencyMenu : public CorvaneTools::Menus::Menu {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "CurrencyMenu"; }
 
  protected:
   void OnShowStart() override { SyncCurrency(); }

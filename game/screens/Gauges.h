@@ -43,7 +43,6 @@ class GaugeUI : public hr::Behaviour {
 
   void Awake() override;
   void Update() override;
-  const char* TypeName() const override { return "GaugeUI"; }
 
  private:
   hr::Tween _manualTween;
@@ -62,7 +61,6 @@ class GaugeDiscreteUI : public hr::Behaviour {
   void UpdateBar(int32_t value);
 
   void Awake() override;
-  const char* TypeName() const override { return "GaugeDiscreteUI"; }
 
  private:
   int32_t currentValue_ = 0;
@@ -80,7 +78,6 @@ class GaugeText : public hr::Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "GaugeText"; }
 };
 
 class ImageFollowSlider : public hr::Behaviour {
@@ -93,7 +90,6 @@ class ImageFollowSlider : public hr::Behaviour {
   void Place(float v);
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "ImageFollowSlider"; }
 };
 
 class HealthBarUI : public hr::Behaviour {
@@ -106,7 +102,6 @@ class HealthBarUI : public hr::Behaviour {
   void Init(int32_t max, int32_t current);
   void SetValue(int32_t value, bool update);
   void UpdateHealth();
-  const char* TypeName() const override { return "HealthBarUI"; }
 };
 
 }  // namespace Brightkit::UI

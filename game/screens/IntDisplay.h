@@ -41,7 +41,6 @@ class IntDisplay : public hr::Behaviour {
 
   void OnEnable() override;
   void Update() override;
-  const char* TypeName() const override { return "IntDisplay"; }
 
  private:
   void EndRoll();

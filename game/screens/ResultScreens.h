@@ -26,7 +26,6 @@ class ShotPointBar : public hr::Behaviour {
   void SetValue(float value);
   // Replaces the marks: one at fraction v of the bar's width for each v, in order.
   void PositionTreshold(const std::vector<float>& values);
-  const char* TypeName() const override { return "ShotPointBar"; }
 };
 
 class VictoryMenu : public CorvaneTools::Menus::Menu {
@@ -45,7 +44,6 @@ class VictoryMenu : public CorvaneTools::Menus::Menu {
   // Coins to the counter, the money credited and saved, the next level 1.5 s later. Once per showing.
   void OnClickClaim();
   bool Claimed() const { return claimed_; }
-  const char* TypeName() const override { return "VictoryMenu"; }
 
  protected:
   void OnShowStart() override;
@@ -67,13 +65,11 @@ class FailMenu : public CorvaneTools::Menus::Menu {
 
   // The same level again; nothing is credited.
   void OnClickContinue();
-  const char* TypeName() const override { return "FailMenu"; }
 };
 
 class LevelDisplayMenu : public CorvaneTools::Menus::Menu {
  public:
   hr::Ref<IntDisplay> levelDisplay;
-  const char* TypeName() const override { return "LevelDisplayMenu"; }
 
  protected:
   void OnShowStart() override;
@@ -88,23 +84,19 @@ class ScoreMenu : public CorvaneTools::Menus::Menu {
   void SetScore();
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "ScoreMenu"; }
 };
 
 class TutoMenu : public CorvaneTools::Menus::Menu {
  public:
-  const char* TypeName() const override { return "TutoMenu"; }
 };
 
 class BallStackMenu : public CorvaneTools::Menus::Menu {
  public:
-  const char* TypeName() const override { return "BallStackMenu"; }
 };
 
 class TestMenu : public CorvaneTools::Menus::Menu {
  public:
   void Reload();
-  const char* TypeName() const override { return "TestMenu"; }
 };
 
 }  // namespace Menus

@@ -31,7 +31,6 @@ class ScaleTween : public hr::Behaviour {
 
   void OnEnable() override;
   void OnDisable() override { StopTween(true, true); }
-  const char* TypeName() const override { return "ScaleTween"; }
 
  private:
   void Start(float a, float b, bool unscaled);

@@ -24,7 +24,6 @@ class Shaker : public hr::Behaviour {
 
   void Awake() override { UpdateOriginalPosition(); }
   void OnDisable() override;
-  const char* TypeName() const override { return "Shaker"; }
 
  private:
   hr::Routine Run(float duration, float amount, std::function<void()> atEnd);

@@ -47,7 +47,6 @@ class UAHand : public hr::Behaviour {
 
   void Start() override;
   void Update() override;
-  const char* TypeName() const override { return "UAHand"; }
 
  private:
   void BeginRelease();

@@ -47,7 +47,6 @@ class UICollectable : public hr::Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "UICollectable"; }
 
  private:
   hr::GameObject* CreateCoin();

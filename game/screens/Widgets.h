@@ -30,7 +30,6 @@ class SqueezeOnClick : public hr::Behaviour {
   bool IsSqueezing() const { return _squeezeTween.IsPlaying(); }
   void OnEnable() override;
   void OnDisable() override;
-  const char* TypeName() const override { return "SqueezeOnClick"; }
 
  private:
   hr::Tween _squeezeTween;
@@ -61,7 +60,6 @@ class ToggleImageColorModifier : public TogglePropertiesModifier {
   hr::Color selectedColor = hr::Color::white();
   void ChangeOnToggle(hr::Toggle& toggle) override;
   void Reset() override;
-  const char* TypeName() const override { return "ToggleImageColorModifier"; }
 };
 
 class ToggleImageSpriteModifier : public TogglePropertiesModifier {
@@ -71,7 +69,6 @@ class ToggleImageSpriteModifier : public TogglePropertiesModifier {
   std::string selectedSprite;
   void ChangeOnToggle(hr::Toggle& toggle) override;
   void Reset() override;
-  const char* TypeName() const override { return "ToggleImageSpriteModifier"; }
 };
 
 class ToggleTextModifier : public TogglePropertiesModifier {
@@ -81,7 +78,6 @@ class ToggleTextModifier : public TogglePropertiesModifier {
   hr::Color selectedColor = hr::Color::white();
   void ChangeOnToggle(hr::Toggle& toggle) override;
   void Reset() override;
-  const char* TypeName() const override { return "ToggleTextModifier"; }
 };
 
 // Width = marginLeft + letterWidth x the label's visible characters + marginRight, 0.02 s after
@@ -96,7 +92,6 @@ class WidthFromTextFitter : public hr::Behaviour {
   void Fit();
   void Test() { Fit(); }
   void OnEnable() override;
-  const char* TypeName() const override { return "WidthFromTextFitter"; }
 };
 
 }  // namespace Brightkit::UI
