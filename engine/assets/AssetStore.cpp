@@ -10,6 +10,17 @@
 namespace hr {
 
 bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::string& error) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
+    error = path.string() + ": does not exist" + (ec && ec != std::errc::no_such_file_or_directory ? " (" + ec.message() + ")" : "");
+    return false;
+  }
+  // A folder opens as a stream of nothing, which would read as an empty file.
+  if (!std::filesystem::is_regular_file(status)) {
+    error = path.string() + ": is not a regular file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path.string() + ": cannot be opened";

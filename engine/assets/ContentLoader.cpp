@@ -473,13 +473,22 @@ void InstallContentLoader(Engine& engine) {
 }
 
 namespace {
-std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& dir) {
+// The .json files below dir, sorted. A .json entry that is not a file, or a folder that cannot be
+// walked, is an error: content the game would look for there would be missing.
+std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& dir, std::vector<std::string>& errors) {
   std::vector<std::filesystem::path> out;
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return out;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::end(it);
-       it.increment(ec))
-    if (it->is_regular_file(ec) && it->path().extension() == ".json") out.push_back(it->path());
+  auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+  for (; !ec && it != std::filesystem::end(it); it.increment(ec)) {
+    if (it->path().extension() != ".json") continue;
+    std::error_code fileEc;
+    if (it->is_regular_file(fileEc))
+      out.push_back(it->path());
+    else
+      errors.push_back(it->path().string() + ": is not a regular file");
+  }
+  if (ec) errors.push_back(dir.string() + ": cannot be read (" + ec.message() + ")");
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -498,13 +507,20 @@ void Split(const std::string& text, std::vector<std::string>& out) {
 
 std::vector<std::string> ValidateAssets(const std::filesystem::path& root) {
   std::vector<std::string> errors = Registry::Instance().Problems();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    errors.push_back(root.string() + ": the content folder does not exist");
+    return errors;
+  }
+  if (!std::filesystem::is_directory(root / "resources", ec))
+    errors.push_back((root / "resources").string() + ": the resources folder is missing");
   Engine& engine = Engine::Current();
   InstallAssetHooks();
   const std::filesystem::path previous = Assets::Root();
   Assets::SetRoot(root);
   AssetStore& store = engine.GetOrAddSubsystem<AssetStore>();
-  for (const auto& f : JsonFilesUnder(root / "resources")) {
-    std::string name = std::filesystem::relative(f, root / "resources").replace_extension().generic_string();
+  for (const auto& f : JsonFilesUnder(root / "resources", errors)) {
+    std::string name = f.lexically_relative(root / "resources").replace_extension().generic_string();
     std::string error;
     // Plain data read by name elsewhere only has to be well-formed.
     std::string text;
@@ -514,8 +530,8 @@ std::vector<std::string> ValidateAssets(const std::filesystem::path& root) {
     error.clear();
     if (!store.LoadResource(name, error)) Split(error, errors);
   }
-  for (const auto& f : JsonFilesUnder(root / "prefabs")) {
-    std::string path = std::filesystem::relative(f, root).replace_extension().generic_string();
+  for (const auto& f : JsonFilesUnder(root / "prefabs", errors)) {
+    std::string path = f.lexically_relative(root).replace_extension().generic_string();
     std::string error;
     Prefab* p = store.LoadPrefab(path, error);
     if (!p) {
@@ -525,7 +541,7 @@ std::vector<std::string> ValidateAssets(const std::filesystem::path& root) {
     Engine::Batch batch(engine);
     if (GameObject* go = BuildPrefab(*p, nullptr, errors)) engine.DestroyImmediate(go);
   }
-  for (const auto& f : JsonFilesUnder(root / "scenes")) {
+  for (const auto& f : JsonFilesUnder(root / "scenes", errors)) {
     Scene& scene = engine.Scenes().CreateScene("(checking) " + f.stem().string());
     Engine::Batch batch(engine);
     (void)LoadSceneFile(f, scene, errors);  // what is wrong with it is in errors

@@ -77,6 +77,7 @@ class SceneManager {
   // Where scene content comes from. The default looks up builder functions registered by name.
   void SetContentProvider(std::function<bool(Scene&, std::string&)> provider);
   void RegisterBuilder(std::string sceneName, std::function<void(Scene&)> builder);
+  bool HasBuilder(std::string_view sceneName) const { return builders_.find(sceneName) != builders_.end(); }
   // Runs the builder registered for the scene's name (true, building nothing, when there is none).
   // For providers that fall back to builders.
   bool RunBuilder(Scene& scene, std::string& error);

@@ -17,7 +17,8 @@ std::filesystem::path DefaultDataDir() {
   if (const char* d = std::getenv("HOOPRUN_DATA_DIR"); d && *d) return d;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "hooprun";
   if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/hooprun";
-  return std::filesystem::current_path() / "hooprun-data";
+  std::error_code ec;  // a folder removed under the process has no path: then the data stay relative
+  return std::filesystem::current_path(ec) / "hooprun-data";
 }
 
 void SetPersistentDataPath(const std::filesystem::path& dir) { g_dataDir = dir; }

@@ -1,13 +1,15 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace hr {
 
@@ -56,18 +58,165 @@ std::string WriteFileAtomic(const fs::path& path, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path.string();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = "cannot open " + path.string() + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = "cannot read " + path.string();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = "cannot read " + path.string() + ": not a regular file";
     return std::nullopt;
   }
-  return ss.str();
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::string err = std::strerror(errno);
+      ::close(fd);
+      if (error) *error = "cannot read " + path.string() + ": " + err;
+      return std::nullopt;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+uint32_t Unit(std::string_view b, size_t at, size_t width, bool bigEndian) {
+  uint32_t v = 0;
+  for (size_t k = 0; k < width; ++k) {
+    const auto byte = static_cast<uint8_t>(b[at + (bigEndian ? k : width - 1 - k)]);
+    v = (v << 8) | byte;
+  }
+  return v;
+}
+
+bool StartsWith(std::string_view b, std::initializer_list<uint8_t> mark) {
+  if (b.size() < mark.size()) return false;
+  size_t i = 0;
+  for (uint8_t m : mark)
+    if (static_cast<uint8_t>(b[i++]) != m) return false;
+  return true;
+}
+
+std::optional<std::string> Fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeText(std::string_view b, std::string* error) {
+  if (StartsWith(b, {0xEF, 0xBB, 0xBF})) return std::string(b.substr(3));
+  size_t width = 0;
+  bool bigEndian = false;
+  // The UTF-32 little-endian mark begins like the UTF-16 one, so it is tried first.
+  if (StartsWith(b, {0xFF, 0xFE, 0x00, 0x00})) {
+    width = 4;
+  } else if (StartsWith(b, {0x00, 0x00, 0xFE, 0xFF})) {
+    width = 4;
+    bigEndian = true;
+  } else if (StartsWith(b, {0xFF, 0xFE})) {
+    width = 2;
+  } else if (StartsWith(b, {0xFE, 0xFF})) {
+    width = 2;
+    bigEndian = true;
+  } else {
+    return std::string(b);
+  }
+  const char* form = width == 2 ? (bigEndian ? "UTF-16BE" : "UTF-16LE") : (bigEndian ? "UTF-32BE" : "UTF-32LE");
+  if (b.size() % width != 0) return Fail(error, fmt::format("{} text of {} bytes ends inside a character", form, b.size()));
+  std::string out;
+  out.reserve(b.size() / width);
+  for (size_t i = width; i < b.size(); i += width) {
+    uint32_t cp = Unit(b, i, width, bigEndian);
+    if (width == 2 && cp >= 0xD800 && cp < 0xDC00) {
+      const uint32_t low = i + 2 < b.size() ? Unit(b, i + 2, 2, bigEndian) : 0;
+      if (low < 0xDC00 || low >= 0xE000) return Fail(error, fmt::format("{}: unpaired surrogate at byte {}", form, i));
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    } else if ((cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) {
+      return Fail(error, fmt::format("{}: invalid character at byte {}", form, i));
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error) {
+  auto bytes = ReadFile(path, error);
+  if (!bytes) return std::nullopt;
+  std::string why;
+  auto text = DecodeText(*bytes, &why);
+  if (!text) return Fail(error, path.string() + ": " + why);
+  return text;
+}
+
+fs::path BadCopyPath(const fs::path& file, int generation) {
+  return generation == 0 ? fs::path(file.string() + ".bad") : fs::path(fmt::format("{}.bad.{}", file.string(), generation));
+}
+
+bool KeepAside(const fs::path& file, std::string& error) {
+  std::error_code ec;
+  // Oldest first, so each move lands on a name just freed.
+  fs::remove(BadCopyPath(file, kBadGenerations - 1), ec);
+  for (int g = kBadGenerations - 2; g >= 0; --g) {
+    const fs::path from = BadCopyPath(file, g);
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, BadCopyPath(file, g + 1), ec);
+    if (ec) {
+      error = fmt::format("cannot move {} to {}: {}", from.string(), BadCopyPath(file, g + 1).string(), ec.message());
+      return false;
+    }
+  }
+  const fs::path copy = BadCopyPath(file, 0);
+  fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    error = fmt::format("cannot copy {} to {}: {}", file.string(), copy.string(), ec.message());
+    fs::remove(copy, ec);  // never a partial copy under the name of a whole one
+    return false;
+  }
+  return true;
+}
+
+void RemoveStaleTemporaries(const fs::path& target) {
+  const std::string prefix = target.filename().string() + ".tmp";
+  std::error_code ec;
+  for (fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                    [](unsigned char c) { return std::isdigit(c); })) {
+      std::error_code rm;
+      fs::remove(it->path(), rm);
+    }
+  }
 }
 
 }  // namespace hr

@@ -8,7 +8,8 @@
 namespace hr::Prefs {
 
 // Loads the preferences of a data folder, replacing what is in memory. A malformed file is
-// reported, kept aside as prefs.json.bad, and the preferences start empty.
+// reported, kept aside as prefs.json.bad (older copies as prefs.json.bad.1 ...), and the preferences
+// start empty. A file that cannot be read or set aside is left as it is: Save then refuses to write it.
 void Open(const std::filesystem::path& dataDir);
 void Close();
 
@@ -21,7 +22,8 @@ std::string GetString(const std::string& key, const std::string& defaultValue = 
 void SetInt(const std::string& key, int value);
 void SetFloat(const std::string& key, float value);
 void SetString(const std::string& key, const std::string& value);
-// Writes to disk; returns false (logged) when the write failed.
+// Writes to disk and removes temporaries that interrupted writes left; returns false (logged) when
+// the write failed or was refused.
 bool Save();
 
 }  // namespace hr::Prefs

@@ -1,6 +1,9 @@
 #include "engine/reflect/Json.h"
 
 #include <cxxabi.h>
+#include <fmt/format.h>
+
+#include <algorithm>
 
 #include <charconv>
 #include <cmath>
@@ -63,7 +66,56 @@ std::pair<int, int> LineColumn(std::string_view text, size_t offset) {
   return {line, col};
 }
 
+size_t FindTooDeep(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string EscapeForLog(std::string_view text, size_t maxBytes) {
+  std::string out;
+  const size_t n = std::min(text.size(), maxBytes);
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // A whole UTF-8 sequence stays as it is; anything else outside printable ASCII is escaped.
+    const size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+    bool sequence = c >= 0x80 && len > 1 && i + len <= n;
+    for (size_t k = 1; sequence && k < len; ++k) sequence = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (sequence) {
+      out.append(text.substr(i, len));
+      i += len - 1;
+    } else if (c < 0x20 || c >= 0x7F || c == '\\') {
+      out += fmt::format("\\x{:02x}", c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > maxBytes) out += "...";
+  return out;
+}
+
 bool ParseJson(std::string_view text, Json& out, std::string& error) {
+  if (const size_t at = FindTooDeep(text); at != std::string_view::npos) {
+    auto [line, col] = LineColumn(text, at);
+    error = fmt::format("line {}, column {}: nested too deeply (more than {} levels of arrays and objects)", line, col,
+                        kMaxJsonDepth);
+    return false;
+  }
   try {
     out = Json::parse(text.begin(), text.end());
     return true;
@@ -75,12 +127,64 @@ bool ParseJson(std::string_view text, Json& out, std::string& error) {
     // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..." -> the reason.
     const auto colon = what.find(": ");
     if (colon != std::string::npos) what = what.substr(colon + 2);
-    error = "line " + std::to_string(line) + ", column " + std::to_string(col) + ": malformed JSON (" + what + ")";
+    // The reason quotes the bytes last read, which may be anything a damaged file holds.
+    error = "line " + std::to_string(line) + ", column " + std::to_string(col) + ": malformed JSON (" +
+            EscapeForLog(what, 200) + ")";
     return false;
   } catch (const std::exception& e) {
-    error = std::string("malformed JSON (") + e.what() + ")";
+    error = std::string("malformed JSON (") + EscapeForLog(e.what(), 200) + ")";
     return false;
   }
+}
+
+namespace {
+// The document builder with a depth limit: the binary reader recurses once per level, so it is stopped
+// before the stack is at risk.
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+  explicit DepthLimitedBuilder(Json& root) : Base(root, true) {}
+  bool start_object(std::size_t n) { return Enter() && Base::start_object(n); }
+  bool start_array(std::size_t n) { return Enter() && Base::start_array(n); }
+  bool end_object() {
+    --depth_;
+    return Base::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return Base::end_array();
+  }
+  bool tooDeep = false;
+
+ private:
+  bool Enter() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    tooDeep = true;
+    return false;
+  }
+  int depth_ = 0;
+};
+}  // namespace
+
+bool ParseCbor(std::string_view bytes, Json& out, std::string& error) {
+  Json doc;
+  DepthLimitedBuilder builder(doc);
+  try {
+    const bool ok = Json::sax_parse(bytes.begin(), bytes.end(), &builder, Json::input_format_t::cbor);
+    if (builder.tooDeep) {
+      error = fmt::format("nested too deeply (more than {} levels of arrays and maps)", kMaxJsonDepth);
+      return false;
+    }
+    if (!ok) {
+      error = "malformed CBOR";
+      return false;
+    }
+  } catch (const std::exception& e) {
+    error = std::string("malformed CBOR (") + EscapeForLog(e.what(), 200) + ")";
+    return false;
+  }
+  out = std::move(doc);
+  return true;
 }
 
 std::string Demangle(const char* mangled) {

@@ -13,6 +13,11 @@ namespace hr::JsonUtility {
 
 std::string ToJson(const reflect::TypeInfo& type, const void* obj, bool prettyPrint = false);
 [[nodiscard]] bool FromJsonOverwrite(std::string_view text, const reflect::TypeInfo& type, void* obj, std::string* error = nullptr);
+// Member by member, for records whose readable members are worth keeping (a player's save): each
+// member that reads is stored, each one that does not keeps its value and adds "field 'x': why" to
+// memberErrors. False (nothing changed) only for malformed text or text that is not an object.
+[[nodiscard]] bool FromJsonOverwriteEach(std::string_view text, const reflect::TypeInfo& type, void* obj,
+                           std::vector<std::string>& memberErrors, std::string* error = nullptr);
 
 // Engine objects by their dynamic type; records by their static type. Both need a registration.
 template <class T>
@@ -43,6 +48,13 @@ template <class T>
 [[nodiscard]] bool FromJsonOverwrite(std::string_view text, T& obj, std::string* error = nullptr) {
   const reflect::TypeInfo& t = TypeFor(obj);
   return FromJsonOverwrite(text, t, const_cast<void*>(PointerFor(t, obj)), error);
+}
+
+template <class T>
+bool FromJsonOverwriteEach(std::string_view text, T& obj, std::vector<std::string>& memberErrors,
+                           std::string* error = nullptr) {
+  const reflect::TypeInfo& t = TypeFor(obj);
+  return FromJsonOverwriteEach(text, t, const_cast<void*>(PointerFor(t, obj)), memberErrors, error);
 }
 
 // A new record from text (defaults for the fields the text leaves out); throws FormatException

@@ -79,7 +79,7 @@ bool AppStartCommand::IsFirstLaunch() const {
 void AppStartCommand::Execute() {
   EventDispatcher::Dispatch(EGlobal::AppStart);
   UserSave* save = GameSave::GetUserSave();
-  ++save->SessionCount;
+  save->IncrementSessionCount();
   save->Save();
   if (hr::Behaviour* splash = splashScreen.Get()) FlowServices::Current().enableSplashScreen(*splash, false);
   GameStartCommand().Execute();

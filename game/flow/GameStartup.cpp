@@ -15,6 +15,7 @@
 #include "engine/reflect/Json.h"
 #include "game/core/GameSettings.h"
 #include "game/flow/MainContext.h"
+#include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
 #include "toolkit/core/BuildHelpers.h"
 #include "toolkit/core/Instantiator.h"
@@ -54,15 +55,14 @@ std::optional<hr::PhysicsSettings> ReadPhysicsSettings(const std::filesystem::pa
     problems.push_back(error);
     return hr::PhysicsSettings{};
   }
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    std::string parseError;
-    hr::Json ordered;
-    hr::reflect::ParseJson(text, ordered, parseError);  // for the position
+  // Parsed once with the depth limit and the position of a problem, then in the form the reader takes.
+  std::string parseError;
+  hr::Json checked;
+  if (!hr::reflect::ParseJson(text, checked, parseError)) {
     problems.push_back(fmt::format("{}: {}; using the default physics settings", file.string(), parseError));
     return hr::PhysicsSettings{};
   }
-  return hr::PhysicsSettingsFromJson(doc, file.string(), problems);
+  return hr::PhysicsSettingsFromJson(nlohmann::json::parse(text), file.string(), problems);
 }
 }  // namespace
 
@@ -81,6 +81,33 @@ void LoadPhysicsSettings(hr::Engine& engine) {
 std::vector<std::string> CheckPhysicsSettings(const std::filesystem::path& assetsRoot) {
   std::vector<std::string> problems;
   ReadPhysicsSettings(PhysicsSettingsFile(assetsRoot), problems);
+  return problems;
+}
+
+std::vector<std::string> CheckGameContent(hr::Engine& engine, const std::filesystem::path& assetsRoot) {
+  std::vector<std::string> problems;
+  const std::filesystem::path gameSave = assetsRoot / "resources" / "GameSave.json";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(gameSave, ec)) {
+    problems.push_back(gameSave.string() + ": the resource 'GameSave' (the user record's settings) is missing");
+  } else {
+    // Loading reports its own problems; what matters here is whether a record comes out of it.
+    const GameSave* save = hr::Resources::Load<GameSave>("GameSave");
+    if (!save)
+      problems.push_back(gameSave.string() + ": the resource 'GameSave' does not load");
+    else if (!save->userSave.Get())
+      problems.push_back(gameSave.string() + ": field 'userSave': the resource 'GameSave' names no user record");
+  }
+  for (const std::string& name : engine.Scenes().BuildList()) {
+    const std::filesystem::path file = assetsRoot / "scenes" / (name + ".json");
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status)) {
+      std::string text, error;
+      if (!hr::ReadTextFile(file, text, error)) problems.push_back(error + " (scene '" + name + "' of the build list)");
+    } else if (!engine.Scenes().HasBuilder(name)) {
+      problems.push_back(file.string() + ": the scene '" + name + "' of the build list has no content file");
+    }
+  }
   return problems;
 }
 

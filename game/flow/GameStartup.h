@@ -24,6 +24,11 @@ void LoadPhysicsSettings(hr::Engine& engine);
 // The problems of the physics settings file of an asset folder, one line each naming the file; none
 // for a missing file (content checks).
 std::vector<std::string> CheckPhysicsSettings(const std::filesystem::path& assetsRoot);
+// What the game cannot start without, one line each naming what is missing and where: the "GameSave"
+// resource with its user record, and a content file or a builder for every scene of the build list (a
+// scene file that exists must be a readable file). Needs the builders registered (Register and the
+// scene content's registration) and the content loader installed.
+std::vector<std::string> CheckGameContent(hr::Engine& engine, const std::filesystem::path& assetsRoot);
 // The Main scene's content in code, as scenes/Main.json has it: the main context (no add-ons) and
 // the user tracker.
 void BuildMainScene(hr::Scene& scene);

@@ -96,14 +96,24 @@ void UserSave::ResetData() {
   SetCurrency(0);
 }
 
+void UserSave::IncrementSessionCount() {
+  if (SessionCount < std::numeric_limits<int32_t>::max()) ++SessionCount;
+}
+
+// The file is chosen by the asset's saveConfig as the content sets it, once: a record file holds a
+// saveConfig member too, and letting the loaded one decide later saves would let a file send the
+// record anywhere (and leave the real file behind). So it stays in the file, but no longer moves it.
+void UserSave::PinFile() {
+  if (!saveFileConfig) saveFileConfig = std::make_shared<Save::FileConfiguration>(saveConfig);
+}
 void UserSave::OnBeforeSave() {
   SaveData::OnBeforeSave();
-  saveFileConfig = std::make_shared<Save::FileConfiguration>(saveConfig);
+  PinFile();
 }
 void UserSave::OnAfterSave() { SaveData::OnAfterSave(); }
 void UserSave::OnBeforeLoad() {
   SaveData::OnBeforeLoad();
-  saveFileConfig = std::make_shared<Save::FileConfiguration>(saveConfig);
+  PinFile();
 }
 void UserSave::OnAfterLoad() { SaveData::OnAfterLoad(); }
 

@@ -36,6 +36,9 @@ class UserSave : public CorvaneTools::Core::Save::SaveData<UserSave> {
   void GainCurrency(int32_t amount, EconomyLocation location);
   void MultiplyCurrency(float multiplier, EconomyLocation location);
 
+  // One more application start; stays at 2147483647 once there.
+  void IncrementSessionCount();
+
   // The running, zero-based level number across loops of the level list.
   int32_t CumulatedLevel() const;
 
@@ -73,6 +76,8 @@ class UserSave : public CorvaneTools::Core::Save::SaveData<UserSave> {
   void OnAfterLoad() override;
 
  private:
+  // Takes saveConfig as the record's file unless a file is already chosen.
+  void PinFile();
   void SetCurrency(int64_t value);
   void NotifyCurrency();
   int32_t currency = 0;

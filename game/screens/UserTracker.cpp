@@ -30,8 +30,8 @@ void UserTracker::SetActive(bool active) {
 void UserTracker::SaveLastTimePlayed() {
   UserSave* save = GameSave::GetUserSave();
   save->LastTimePlayed.Set(hr::DateTime::Now());
-  save->Save();
-  hr::Log::Info("save with last time played = " + save->LastTimePlayed.sDate);
+  // The line says the record was saved, so a failed save (already logged) does not print it.
+  if (save->Save()) hr::Log::Info("save with last time played = " + save->LastTimePlayed.sDate);
 }
 
 void UserTracker::OnApplicationFocus(bool focused) { SetActive(focused); }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/reflect/Json.h"
+
 namespace CorvaneTools::Core {
 
 namespace {
@@ -30,14 +32,16 @@ std::string JsonSerializable::ToJsonText() const {
 void JsonSerializable::OverwriteFromJsonText(std::string_view text) {
   if (text.empty()) return;
   Json parsed;
-  try {
-    parsed = Json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    throw hr::FormatException(e.what());
-  }
+  std::string error;
+  if (!hr::reflect::ParseJson(text, parsed, error)) throw hr::FormatException(error);
   if (!parsed.is_object())
     throw hr::FormatException(fmt::format("expected a JSON object, found {}", parsed.type_name()));
   OverwriteFromJson(parsed);
+}
+
+std::vector<std::string> JsonSerializable::OverwriteMembersFromJsonText(std::string_view text) {
+  OverwriteFromJsonText(text);
+  return {};
 }
 
 Json FloatToJson(float value) {

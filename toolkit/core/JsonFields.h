@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Exceptions.h"
 
@@ -27,6 +28,10 @@ class JsonSerializable {
   // Overwrites from text; an empty text changes nothing. Throws FormatException (naming the
   // position or the member) on malformed text or a member of the wrong type.
   virtual void OverwriteFromJsonText(std::string_view text);
+  // Overwrites member by member: the members that read are stored, and each one that does not is
+  // left as it was and returned as a message naming it. Throws FormatException on malformed text.
+  // The default is all or nothing (OverwriteFromJsonText).
+  virtual std::vector<std::string> OverwriteMembersFromJsonText(std::string_view text);
   // Appends one member per persisted field, in declaration order.
   virtual void WriteJson(Json& /*out*/) const {}
   // Replaces the fields named in `in` (an object).

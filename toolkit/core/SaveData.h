@@ -30,6 +30,14 @@ class SaveData : public hr::Asset, public JsonSerializable {
     // All or nothing: a malformed text or a member of the wrong type changes no field.
     if (!hr::JsonUtility::FromJsonOverwrite(text, static_cast<T&>(*this), &error)) throw hr::FormatException(error);
   }
+  std::vector<std::string> OverwriteMembersFromJsonText(std::string_view text) override {
+    if (!Registered()) return JsonSerializable::OverwriteMembersFromJsonText(text);
+    std::string error;
+    std::vector<std::string> memberErrors;
+    if (!hr::JsonUtility::FromJsonOverwriteEach(text, static_cast<T&>(*this), memberErrors, &error))
+      throw hr::FormatException(error);
+    return memberErrors;
+  }
 
   static constexpr const char* defaultSaveExtension = "save";
   static constexpr const char* defaultSaveSubFolder = "";
@@ -63,31 +71,47 @@ class SaveData : public hr::Asset, public JsonSerializable {
     return record;
   }
 
-  void Save() {
+  // True when the file was written. A file that Load could neither read nor set aside is never
+  // written over: the save fails with an error instead.
+  bool Save() {
     OnBeforeSave();
     if (!saveFileConfig) {
       hr::Log::Error("[Save] Error, no file configuration is set; nothing was saved");
-      return;
+      return false;
     }
     const std::string path = saveFileConfig->GetFilePath();
+    if (path == keptFile_) {
+      hr::Log::Errorf("[Save] Error, not saving over {}: it could not be read or kept aside when it was loaded", path);
+      return false;
+    }
     try {
       SaveManager<T>::Save(*this, path, SerializationManager::ExistingFileResolveMode::Replace);
     } catch (const std::exception& e) {
       // The save is abandoned; the old file is untouched and the record in memory unchanged.
       hr::Log::Errorf("[Save] Error, fail to save file at {}: {}", path, e.what());
-      return;
+      return false;
     }
     OnAfterSave();
+    return true;
   }
 
   // True when the record was read from its file; false when it was reset to defaults instead.
   bool Load() {
     OnBeforeLoad();
     bool ok = false;
-    if (saveFileConfig)
-      ok = SaveManager<T>::LoadTo(*this, saveFileConfig->GetFilePath());
-    else
+    keptFile_.clear();
+    if (saveFileConfig) {
+      const std::string path = saveFileConfig->GetFilePath();
+      bool mustKeep = false;
+      ok = SaveManager<T>::LoadTo(*this, path, &mustKeep);
+      if (mustKeep) {
+        keptFile_ = path;
+        hr::Log::Errorf("[Save] {} is left as it is: this run uses a fresh record in memory and does not save it",
+                        path);
+      }
+    } else {
       hr::Log::Error("[Save] Error, no file configuration is set; the record is reset");
+    }
     if (!ok) ResetData();
     OnAfterLoad();
     return ok;
@@ -105,6 +129,8 @@ class SaveData : public hr::Asset, public JsonSerializable {
   virtual void OnAfterLoad() {}
 
  private:
+  // The file the last Load had to leave as it was, or empty.
+  std::string keptFile_;
   static bool Registered() { return hr::reflect::Registry::Instance().template Of<T>() != nullptr; }
 };
 

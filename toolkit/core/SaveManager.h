@@ -38,8 +38,9 @@ class SaveManager {
     }
     return record;
   }
-  static bool LoadTo(SaveData<T>& data, const std::string& filePath) {
-    return SerializationManager::OverwriteFromJson(data, filePath);
+  // fileMustBeKept: see SerializationManager::OverwriteFromJson.
+  static bool LoadTo(SaveData<T>& data, const std::string& filePath, bool* fileMustBeKept = nullptr) {
+    return SerializationManager::OverwriteFromJson(data, filePath, fileMustBeKept);
   }
   static void DeleteSaveFile(const std::string& filePath) {
     std::error_code ec;

@@ -10,6 +10,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/reflect/Json.h"
 
 namespace CorvaneTools::Core::Save::SerializationManager {
 
@@ -20,6 +21,13 @@ namespace {
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
+}
+
+// Whether a file is there; nullopt (ec set) when that cannot be told, e.g. a folder that cannot be searched.
+std::optional<bool> Present(const std::string& path, std::error_code& ec) {
+  const bool there = fs::exists(path, ec);
+  if (ec) return std::nullopt;
+  return there;
 }
 
 // Decimal integer as int.TryParse reads it: optional surrounding blanks, an optional sign, digits.
@@ -47,26 +55,10 @@ void EnsureFolder(const std::string& filePath) {
   if (ec) throw hr::IOException(fmt::format("cannot create the folder {}: {}", dir.string(), ec.message()));
 }
 
-// Temporary files of writes that a crash interrupted ("<name>.tmp<digits>"): never read, so removed.
-void RemoveStaleTemporaries(const fs::path& target) {
-  const std::string prefix = target.filename().string() + ".tmp";
-  std::error_code ec;
-  for (fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                    [](unsigned char c) { return std::isdigit(c); })) {
-      std::error_code rm;
-      fs::remove(it->path(), rm);
-    }
-  }
-}
-
 void Write(const std::string& path, std::string_view bytes) {
   const std::string error = hr::WriteFileAtomic(path, bytes);
   if (!error.empty()) throw hr::IOException(error);
-  RemoveStaleTemporaries(path);
+  hr::RemoveStaleTemporaries(path);
 }
 
 std::string Serialize(const JsonSerializable& data, const std::string& path) {
@@ -77,19 +69,20 @@ std::string Serialize(const JsonSerializable& data, const std::string& path) {
   }
 }
 
-// The text of a file, without a UTF-8 byte-order mark.
-std::optional<std::string> ReadText(const std::string& path) {
-  auto text = hr::ReadFile(path);
-  if (text && text->size() >= 3 && static_cast<unsigned char>((*text)[0]) == 0xEF &&
-      static_cast<unsigned char>((*text)[1]) == 0xBB && static_cast<unsigned char>((*text)[2]) == 0xBF)
-    text->erase(0, 3);
-  return text;
+// Sets a damaged file aside; false (logged) when no copy could be made.
+bool KeepAside(const std::string& path) {
+  std::string error;
+  if (hr::KeepAside(path, error)) {
+    hr::Log::Warningf("[Save] the damaged file is kept as {}", hr::BadCopyPath(path, 0).string());
+    return true;
+  }
+  hr::Log::Errorf("[Save] could not keep a copy of {} aside: {}", path, error);
+  return false;
 }
 
-void KeepAside(const std::string& path) {
-  std::error_code ec;
-  fs::copy_file(path, path + ".bad", fs::copy_options::overwrite_existing, ec);
-  if (ec) hr::Log::Warningf("[Save] could not keep a copy of {} aside: {}", path, ec.message());
+void FailToLoad(const std::string& path, const std::string& why) {
+  hr::Log::Errorf("[Save] Error, fail to load file at {}", path);
+  hr::Log::Warningf("[Save] {}: {}", path, hr::reflect::EscapeForLog(why, 300));
 }
 
 }  // namespace
@@ -156,59 +149,76 @@ bool SaveToBinary(const JsonSerializable& dataToSave, const std::string& filePat
     hr::Log::Error("[Save] Error, can not solve conflict with file path name " + filePath);
     return false;
   }
-  const std::vector<uint8_t> bytes = Json::to_cbor(Json::parse(Serialize(dataToSave, newPath)));
+  Json doc;
+  std::string error;
+  if (!hr::reflect::ParseJson(Serialize(dataToSave, newPath), doc, error))
+    throw hr::IOException(fmt::format("cannot convert the record for {}: {}", newPath, error));
+  const std::vector<uint8_t> bytes = Json::to_cbor(doc);
   Write(newPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   return true;
 }
 
 std::optional<Json> LoadFromJson(const std::string& filePath) {
-  if (!Exists(filePath)) {
+  std::error_code ec;
+  const auto present = Present(filePath, ec);
+  if (present && !*present) {
     hr::Log::Warningf("[Save] Error, can not load from path {}", filePath);
     return std::nullopt;
   }
-  auto text = ReadText(filePath);
-  try {
-    if (!text) throw hr::IOException("cannot read the file");
-    return Json::parse(*text);
-  } catch (const std::exception& e) {
-    hr::Log::Errorf("[Save] Error, fail to load file at {}", filePath);
-    hr::Log::Warningf("[Save] {}: {}", filePath, e.what());
-    return std::nullopt;
-  }
+  std::string error = ec ? ec.message() : "";
+  Json doc;
+  if (auto text = present ? hr::ReadTextFile(filePath, &error) : std::nullopt)
+    if (hr::reflect::ParseJson(*text, doc, error)) return doc;
+  FailToLoad(filePath, error);
+  return std::nullopt;
 }
 
 std::optional<Json> LoadFromBinary(const std::string& filePath) {
-  if (!Exists(filePath)) {
+  std::error_code ec;
+  const auto present = Present(filePath, ec);
+  if (present && !*present) {
     hr::Log::Errorf("[Save] Error, can not load from path {}", filePath);
     return std::nullopt;
   }
-  auto bytes = hr::ReadFile(filePath);
-  try {
-    if (!bytes) throw hr::IOException("cannot read the file");
-    return Json::from_cbor(*bytes);
-  } catch (const std::exception& e) {
-    hr::Log::Errorf("[Save] Error, fail to load file at {}", filePath);
-    hr::Log::Warningf("[Save] {}: {}", filePath, e.what());
-    return std::nullopt;
-  }
+  std::string error = ec ? ec.message() : "";
+  Json doc;
+  if (auto bytes = present ? hr::ReadFile(filePath, &error) : std::nullopt)
+    if (hr::reflect::ParseCbor(*bytes, doc, error)) return doc;
+  FailToLoad(filePath, error);
+  return std::nullopt;
 }
 
-bool OverwriteFromJson(JsonSerializable& dataToOverwrite, const std::string& filePath) {
-  if (!Exists(filePath)) {
+bool OverwriteFromJson(JsonSerializable& dataToOverwrite, const std::string& filePath, bool* fileMustBeKept) {
+  if (fileMustBeKept) *fileMustBeKept = false;
+  std::error_code ec;
+  const auto present = Present(filePath, ec);
+  if (present && !*present) {
     hr::Log::Warningf("[Save] Error, can not load from path {}, file does not exist", filePath);
     return false;
   }
-  auto text = ReadText(filePath);
-  try {
-    if (!text) throw hr::IOException("cannot read the file");
-    OverwriteFromJsonText(dataToOverwrite, *text);
-    return true;
-  } catch (const std::exception& e) {
-    hr::Log::Errorf("[Save] Error, fail to load file at {}", filePath);
-    hr::Log::Warningf("[Save] {}: {}", filePath, e.what());
-    if (text) KeepAside(filePath);
+  // A file that cannot be looked at or read may be the player's only copy: it must outlive this run.
+  std::string error;
+  const auto text = present ? hr::ReadTextFile(filePath, &error) : std::nullopt;
+  if (!text) {
+    FailToLoad(filePath, ec ? "cannot look for the file: " + ec.message() : error);
+    if (fileMustBeKept) *fileMustBeKept = true;
     return false;
   }
+  std::vector<std::string> memberErrors;
+  try {
+    memberErrors = dataToOverwrite.OverwriteMembersFromJsonText(*text);
+  } catch (const std::exception& e) {
+    FailToLoad(filePath, e.what());
+    if (!KeepAside(filePath) && fileMustBeKept) *fileMustBeKept = true;
+    return false;
+  }
+  if (memberErrors.empty()) return true;
+  // The members that read are kept; the others keep their defaults, and the file is set aside so the
+  // next save does not lose what they held.
+  for (const std::string& m : memberErrors)
+    hr::Log::Errorf("[Save] {}: {}; it keeps its default", filePath, hr::reflect::EscapeForLog(m, 300));
+  if (!KeepAside(filePath) && fileMustBeKept) *fileMustBeKept = true;
+  return true;
 }
 
 }  // namespace CorvaneTools::Core::Save::SerializationManager

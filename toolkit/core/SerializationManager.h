@@ -31,8 +31,13 @@ bool SaveToBinary(const JsonSerializable& dataToSave, const std::string& filePat
 std::optional<Json> LoadFromJson(const std::string& filePath);
 std::optional<Json> LoadFromBinary(const std::string& filePath);
 // Overwrites the members present in the file. False (logged) when the file is missing, unreadable or
-// malformed; a malformed file is also copied aside as "<file>.bad" so the next save cannot lose it.
-bool OverwriteFromJson(JsonSerializable& dataToOverwrite, const std::string& filePath);
+// malformed; a malformed file is also copied aside as "<file>.bad" (older copies move to "<file>.bad.1"
+// ...) so the next save cannot lose it. A file whose members read only in part is still read (true):
+// each member that does not read is named and keeps its value, and the file is copied aside too.
+// fileMustBeKept is set when the file exists but could neither be read nor copied aside: writing over
+// it would destroy the only copy of its bytes. Text may be UTF-8, or UTF-16/32 with a byte-order mark.
+bool OverwriteFromJson(JsonSerializable& dataToOverwrite, const std::string& filePath,
+                       bool* fileMustBeKept = nullptr);
 
 // The clash resolution, exposed for tests: creates the folder of filePath, then resolves.
 bool ResolvePathConflict(const std::string& filePath, std::string& newFilePath, ExistingFileResolveMode mode);

@@ -1,0 +1,45 @@
+// The game's command line: the options, read and checked before anything starts. Parse reads the
+// words; Validate fills the defaults that depend on the machine and checks what the options name on
+// disk, so a bad request fails at once with a short message instead of after a run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace hr::app {
+
+// Process exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;      // the run or the content check failed
+inline constexpr int kExitUsage = 2;       // the command line asked for something that cannot be done
+inline constexpr int kExitDataFolder = 3;  // the data folder is in use by another copy, or unusable
+
+struct Options {
+  bool headless = false;
+  bool realtime = false;
+  bool validateAssets = false;
+  bool countAllocations = false;  // log the heap allocations a frame over the second half of the run
+  int frames = -1;                // -1: until the player quits (headless runs get 600)
+  uint64_t seed = 0;
+  std::string sceneName;  // empty: the build list's first scene
+  std::filesystem::path dataDir;
+  std::filesystem::path assetsDir;
+  std::filesystem::path screenshot;
+};
+
+// Reads argv into options. Returns the exit code when the process is to stop now (0 after --help,
+// kExitUsage for a bad command line, with the message written to err); nullopt to go on.
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
+                                    std::ostream& err);
+// Fills the defaults (headless without a display, the frame count of headless runs) and checks the
+// screenshot's path. Returns kExitUsage with a message for what cannot be done; nullopt to go on.
+std::optional<int> ValidateOptions(Options& options, std::ostream& err);
+
+// A whole decimal number in [0, max]: digits only (no sign, no blanks); nullopt otherwise.
+std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t max);
+
+}  // namespace hr::app

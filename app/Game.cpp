@@ -1,0 +1,205 @@
+#include "app/Game.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "game/demo/DemoScene.h"
+#include "app/Display.h"
+#include "app/QuitSignals.h"
+#include "engine/assets/AssetRoot.h"
+#include "engine/assets/ContentLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/HeapCounter.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FolderLock.h"
+#include "engine/platform/Prefs.h"
+#include "game/flow/Commands.h"
+#include "game/flow/GameStartup.h"
+#include "game/flow/SceneContent.h"
+#include "game/level/LevelContentCheck.h"
+#include "game/level/LevelController.h"
+#include "toolkit/camera/CameraDemo.h"
+
+namespace hr::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void UseAssetsFolder(const Options& options) {
+  if (!options.assetsDir.empty()) Assets::SetRoot(options.assetsDir);
+}
+
+// The scene builders and start-up registrations. A session then boots; the content check does not.
+void RegisterGame(Engine& engine, bool boot) {
+  InstallContentLoader(engine);
+  if (boot)
+    GameStartup::Boot(engine);
+  else
+    GameStartup::Register(engine);
+  SceneContent::Register(engine);
+  RegisterDemoScene(engine.Scenes());
+  // The level succeeds when its money-shot round's outro ends.
+  LevelController::SetSuccessCommandFactory([] { return std::make_shared<LevelSuccessCommand>(); });
+}
+
+// A scene file that is not in the build list (a practice or test scene) is added to it to be opened.
+// Only plain names: the name must not lead the file lookup out of the scenes folder.
+void AddSceneFileToBuildList(SceneManager& scenes, const std::string& sceneName) {
+  const bool plainName = std::all_of(sceneName.begin(), sceneName.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  });
+  std::error_code ec;
+  if (plainName && scenes.BuildIndexOf(sceneName) < 0 &&
+      fs::is_regular_file(Assets::Root() / "scenes" / (sceneName + ".json"), ec)) {
+    auto list = scenes.BuildList();
+    list.push_back(sceneName);
+    scenes.SetBuildList(list);
+  }
+}
+
+// Where the capture is drawn before it is renamed over the requested path, so a run that fails
+// leaves whatever was there before.
+fs::path CaptureTemporary(const fs::path& screenshot) {
+  return screenshot.parent_path() / (screenshot.filename().string() + ".tmp" + std::to_string(::getpid()) + ".png");
+}
+
+// Moves the finished capture to its place; false (said on stderr) when there is none.
+bool PlaceCapture(const fs::path& temporary, const fs::path& screenshot) {
+  std::error_code ec;
+  if (!fs::is_regular_file(temporary, ec)) {
+    std::cerr << "hooprun: the screenshot " << screenshot.string() << " was not written\n";
+    return false;
+  }
+  fs::rename(temporary, screenshot, ec);
+  if (ec) {
+    std::cerr << "hooprun: the screenshot could not be moved to " << screenshot.string() << ": " << ec.message()
+              << "\n";
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+// The frame loop: until the frame count, a quit request, a quit signal or the failure of the first scene.
+void RunFrames(Engine& engine, Backend& backend, const Options& options, bool headless, const fs::path& capture,
+               const AsyncOperation& firstScene) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const int frames = options.frames;
+  uint64_t allocationsAtHalf = 0;
+  int frame = 0;
+  for (; (frames < 0 || frame < frames) && !engine.QuitRequested(); ++frame) {
+    if (QuitSignal() != 0 || (firstScene.IsDone() && firstScene.Failed())) break;
+    float dt = 1.0f / 60.0f;
+    if (!headless || options.realtime) {
+      const auto now = Clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      if (!headless && !backend.CanRender()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    if (!capture.empty() && frame == frames - 1) backend.CaptureNextFrame(capture);
+    if (frame == frames / 2) allocationsAtHalf = heap::Allocations();
+    engine.Step(dt);
+  }
+  if (options.countAllocations && frames > 0 && frame == frames) {
+    const int measured = frames - frames / 2;
+    const uint64_t n = heap::Allocations() - allocationsAtHalf;
+    Log::Infof("hooprun: {} heap allocations in the last {} frames ({:.2f} a frame)", n, measured,
+               static_cast<double>(n) / measured);
+  }
+}
+
+}  // namespace
+
+int CheckContent(const Options& options) {
+  UseAssetsFolder(options);
+  Log::SetConsoleEnabled(false);
+  Engine checker;
+  // The builders too: a build-list scene may be made in code instead of a file.
+  RegisterGame(checker, false);
+  auto errors = ValidateAssets(Assets::Root());
+  for (auto& e : GameStartup::CheckPhysicsSettings(Assets::Root())) errors.push_back(std::move(e));
+  for (auto& e : LevelContentCheck::Check(Assets::Root())) errors.push_back(std::move(e));
+  for (auto& e : GameStartup::CheckGameContent(checker, Assets::Root())) errors.push_back(std::move(e));
+  for (const auto& e : errors) std::cerr << e << "\n";
+  std::cerr << "hooprun: " << errors.size() << " content error(s) in " << Assets::Root().string() << "\n";
+  return errors.empty() ? kExitOk : kExitFailed;
+}
+
+int Run(const Options& options) {
+  UseAssetsFolder(options);
+  const fs::path data = options.dataDir.empty() ? Application::DefaultDataDir() : options.dataDir;
+  std::unique_ptr<FolderLock> lock;
+  std::string lockError;
+  switch (FolderLock::Acquire(data, lock, lockError)) {
+    case FolderLock::Result::Locked:
+      break;
+    case FolderLock::Result::InUse:
+      std::cerr << "hooprun: " << lockError << "; close it first\n";
+      return kExitDataFolder;
+    case FolderLock::Result::Failed:
+      std::cerr << "hooprun: the data folder cannot be used: " << lockError << "\n";
+      return kExitDataFolder;
+  }
+  // From here a signal is a quit like any other: the saves below still run.
+  InstallQuitSignals();
+  Application::SetPersistentDataPath(data);
+  Prefs::Open(data);
+
+  EngineSettings settings;
+  settings.dataDir = data;
+  settings.seed = options.seed;
+  Engine engine(settings);
+  // The start-up registrations run before the first scene loads.
+  RegisterGame(engine, true);
+  if (options.sceneName.empty()) {
+    // Without these the session would run on stand-ins and save the record under another name.
+    const auto missing = GameStartup::CheckGameContent(engine, Assets::Root());
+    for (const auto& m : missing) std::cerr << "hooprun: " << m << "\n";
+    if (!missing.empty()) {
+      std::cerr << "hooprun: the game cannot start without this content (see --validate-assets)\n";
+      return kExitFailed;
+    }
+  }
+  bool headless = options.headless;
+  Backend& backend = OpenDisplay(engine, headless, options.screenshot.string());
+  // The camera toolkit's check rides on the demo scene: a tap blends to the other camera, the next shakes.
+  engine.Scenes().sceneLoaded.Add([](Scene& scene, LoadSceneMode) {
+    if (scene.Name() == kDemoSceneName) CorvaneTools::CameraManager::CameraDemo::AddTo(scene);
+  });
+  if (!options.sceneName.empty()) AddSceneFileToBuildList(engine.Scenes(), options.sceneName);
+  const std::string firstName = options.sceneName.empty() ? engine.Scenes().BuildList().front() : options.sceneName;
+  const auto firstScene = options.sceneName.empty()
+                              ? engine.Scenes().LoadSceneAsync(0, LoadSceneMode::Single)
+                              : engine.Scenes().LoadSceneAsync(options.sceneName, LoadSceneMode::Single);
+  const fs::path capture = options.screenshot.empty() ? fs::path() : CaptureTemporary(options.screenshot);
+
+  RunFrames(engine, backend, options, headless, capture, *firstScene);
+
+  if (const int sig = QuitSignal()) Log::Infof("hooprun: quitting on signal {}", sig);
+  engine.SendApplicationQuit();
+  Prefs::Save();
+  Log::Infof("hooprun: stopped after {} frames", engine.GetTimeState().frameCount);
+  if (firstScene->Failed()) {
+    std::cerr << "hooprun: the scene '" << firstName << "' could not be loaded\n";
+    std::error_code ec;
+    if (!capture.empty()) fs::remove(capture, ec);
+    return kExitFailed;
+  }
+  if (!capture.empty() && QuitSignal() == 0 && !PlaceCapture(capture, options.screenshot)) return kExitFailed;
+  if (!capture.empty() && QuitSignal() != 0) {
+    std::error_code ec;
+    fs::remove(capture, ec);
+  }
+  return kExitOk;
+}
+
+}  // namespace hr::app
