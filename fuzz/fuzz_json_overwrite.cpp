@@ -1,8 +1,10 @@
 // Overwriting a record from untrusted text (save files, settings): never crashes, a refused text
-// changes nothing, and whatever was accepted writes out and reads back to the same text.
+// changes nothing, and whatever was accepted writes out and reads back to the same text. The same
+// for the member-by-member overwrite of player records, and the bytes as CBOR never crash the reader.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/reflect/JsonUtility.h"
 
@@ -88,5 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!hr::JsonUtility::FromJsonOverwrite(after, back, &error)) std::abort();  // our own text refused
     if (hr::JsonUtility::ToJson(back) != after) std::abort();                    // not an exact round trip
   }
+  fuzz::Record each;
+  std::vector<std::string> memberErrors;
+  if (hr::JsonUtility::FromJsonOverwriteEach(text, each, memberErrors, &error)) {
+    if (ok && !memberErrors.empty()) std::abort();  // a text accepted whole has no bad member
+    const std::string kept = hr::JsonUtility::ToJson(each);
+    fuzz::Record back;
+    if (!hr::JsonUtility::FromJsonOverwrite(kept, back, &error)) std::abort();
+  } else if (ok || hr::JsonUtility::ToJson(each) != before) {
+    std::abort();  // malformed for one and not the other, or a refused text changed the record
+  }
+  hr::Json doc;
+  hr::reflect::ParseCbor(text, doc, error);
   return 0;
 }

@@ -13,7 +13,8 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::str
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (!std::filesystem::exists(status)) {
-    error = path.string() + ": does not exist" + (ec && ec != std::errc::no_such_file_or_directory ? " (" + ec.message() + ")" : "");
+    error = path.string() + ": does not exist" +
+            (ec && ec != std::errc::no_such_file_or_directory ? " (" + ec.message() + ")" : "");
     return false;
   }
   // A folder opens as a stream of nothing, which would read as an empty file.

@@ -150,7 +150,8 @@ std::optional<std::string> DecodeText(std::string_view b, std::string* error) {
     return std::string(b);
   }
   const char* form = width == 2 ? (bigEndian ? "UTF-16BE" : "UTF-16LE") : (bigEndian ? "UTF-32BE" : "UTF-32LE");
-  if (b.size() % width != 0) return Fail(error, fmt::format("{} text of {} bytes ends inside a character", form, b.size()));
+  if (b.size() % width != 0)
+    return Fail(error, fmt::format("{} text of {} bytes ends inside a character", form, b.size()));
   std::string out;
   out.reserve(b.size() / width);
   for (size_t i = width; i < b.size(); i += width) {
@@ -178,7 +179,8 @@ std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error
 }
 
 fs::path BadCopyPath(const fs::path& file, int generation) {
-  return generation == 0 ? fs::path(file.string() + ".bad") : fs::path(fmt::format("{}.bad.{}", file.string(), generation));
+  return generation == 0 ? fs::path(file.string() + ".bad")
+                         : fs::path(fmt::format("{}.bad.{}", file.string(), generation));
 }
 
 bool KeepAside(const fs::path& file, std::string& error) {

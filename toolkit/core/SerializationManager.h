@@ -36,8 +36,7 @@ std::optional<Json> LoadFromBinary(const std::string& filePath);
 // each member that does not read is named and keeps its value, and the file is copied aside too.
 // fileMustBeKept is set when the file exists but could neither be read nor copied aside: writing over
 // it would destroy the only copy of its bytes. Text may be UTF-8, or UTF-16/32 with a byte-order mark.
-bool OverwriteFromJson(JsonSerializable& dataToOverwrite, const std::string& filePath,
-                       bool* fileMustBeKept = nullptr);
+bool OverwriteFromJson(JsonSerializable& dataToOverwrite, const std::string& filePath, bool* fileMustBeKept = nullptr);
 
 // The clash resolution, exposed for tests: creates the folder of filePath, then resolves.
 bool ResolvePathConflict(const std::string& filePath, std::string& newFilePath, ExistingFileResolveMode mode);

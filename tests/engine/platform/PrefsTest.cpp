@@ -1,8 +1,10 @@
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DateTime.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/Prefs.h"
 #include "tests/common/TestEngine.h"
 
@@ -57,6 +59,84 @@ TEST_F(PrefsTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(f.parent_path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST_F(PrefsTest, AFileThatIsNotReadIntoMemoryIsNeverLost) {
+  const auto file = dir.Path() / "prefs.json";
+  const std::string deep = "{\"pad\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    bool keptAside;  // a copy is made, so the file may be replaced
+    const char* message;
+  } cases[] = {
+      {"nested too deeply", [&] { std::ofstream(file) << deep; }, true, "nested too deeply"},
+      {"a folder in its place", [&] { std::filesystem::create_directories(file / "inside"); }, false,
+       "not a regular file"},
+      {"malformed, and no copy can be made",
+       [&] {
+         std::ofstream(file) << "{\"k\":";
+         for (int g = 0; g < kBadGenerations; ++g) std::filesystem::create_directories(BadCopyPath(file, g) / "x");
+       },
+       false, "malformed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.Path());
+    std::filesystem::create_directories(dir.Path());
+    c.damage();
+    const std::string before = std::filesystem::is_regular_file(file) ? *ReadFile(file) : "";
+    log.Clear();
+    Prefs::Open(dir.Path());
+    EXPECT_TRUE(log.Contains(LogType::Error, c.message));
+    EXPECT_EQ(log.Contains("keeping it as prefs.json.bad"), c.keptAside) << "said only when a copy was made";
+    Prefs::SetInt("k", 1);
+    EXPECT_EQ(Prefs::Save(), c.keptAside);
+    if (c.keptAside) {
+      EXPECT_EQ(*ReadFile(BadCopyPath(file, 0)), before);
+      EXPECT_EQ(*ReadFile(file), R"({"k":1})");
+    } else if (!before.empty()) {
+      EXPECT_EQ(*ReadFile(file), before) << "the only copy is left as it was";
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(file / "inside"));
+    }
+    Prefs::Close();
+  }
+}
+
+TEST_F(PrefsTest, ASaveRemovesTheTemporariesOfInterruptedWrites) {
+  Prefs::Open(dir.Path());
+  std::ofstream(dir.Path() / "prefs.json.tmp4242") << "{\"k\":";
+  std::ofstream(dir.Path() / "prefs.json.tmpx") << "not ours";
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "prefs.json.tmp4242"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "prefs.json.tmpx"));
+}
+
+TEST_F(PrefsTest, AUtf16FileWithItsMarkIsRead) {
+  // {"a":"é"} in UTF-16LE with its mark.
+  const std::string bytes("\xFF\xFE{\0\"\0a\0\"\0:\0\"\0\xE9\0\"\0}\0", 20);
+  std::ofstream(dir.Path() / "prefs.json", std::ios::binary) << bytes;
+  Prefs::Open(dir.Path());
+  EXPECT_EQ(Prefs::GetString("a"), "\xC3\xA9");
+}
+
+TEST(FolderLockTest, ASecondHolderIsToldTheFolderIsInUseUntilTheFirstLetsGo) {
+  TempDir dir;
+  const auto folder = dir.Path() / "data";
+  std::unique_ptr<FolderLock> first, second;
+  std::string error;
+  ASSERT_EQ(FolderLock::Acquire(folder, first, error), FolderLock::Result::Locked) << error;
+  EXPECT_EQ(FolderLock::Acquire(folder, second, error), FolderLock::Result::InUse);
+  EXPECT_NE(error.find("is in use by another copy of the game"), std::string::npos) << error;
+  EXPECT_FALSE(second);
+  first.reset();
+  EXPECT_EQ(FolderLock::Acquire(folder, second, error), FolderLock::Result::Locked) << error;
+
+  std::ofstream(dir.Path() / "file") << "x";
+  std::unique_ptr<FolderLock> blocked;
+  EXPECT_EQ(FolderLock::Acquire(dir.Path() / "file" / "data", blocked, error), FolderLock::Result::Failed);
+  EXPECT_NE(error.find("cannot create the folder"), std::string::npos) << error;
 }
 
 TEST(DateTimeTest, UnixRoundTripAndFixedCultureText) {

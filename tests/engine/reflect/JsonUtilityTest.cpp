@@ -287,5 +287,112 @@ TEST_F(JsonUtilityTest, AReferenceOfTheWrongTypeIsRefused) {
   EXPECT_THROW(JsonUtility::FromJson<Inner>("{"), FormatException);
 }
 
+std::string Nested(int depth, char open, char close) {
+  std::string inner;
+  for (int i = 0; i < depth; ++i) inner += open == '{' ? std::string("{\"k\":") : std::string(1, open);
+  inner += "0";
+  inner += std::string(static_cast<size_t>(depth), close);
+  return inner;
+}
+
+TEST_F(JsonUtilityTest, NestingDeeperThanTheLimitIsAMalformedTextNotACrash) {
+  const int limit = reflect::kMaxJsonDepth;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool ok;
+    std::string where;  // the position reported
+  } cases[] = {
+      {"arrays at the limit", Nested(limit, '[', ']'), true, ""},
+      {"objects at the limit", Nested(limit, '{', '}'), true, ""},
+      {"arrays one past", Nested(limit + 1, '[', ']'), false, fmt::format("line 1, column {}", limit + 1)},
+      {"objects far past", Nested(100000, '{', '}'), false, fmt::format("line 1, column {}", 5 * limit + 1)},
+      {"brackets in strings do not count", "[\"" + std::string(100000, '[') + "\"]", true, ""},
+      {"an escaped quote does not end a string", "[\"\\\"" + std::string(100000, '{') + "\"]", true, ""},
+      {"on a later line", "[\n" + Nested(limit, '[', ']') + "]", false, "line 2, column 256"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json doc;
+    std::string error;
+    EXPECT_EQ(reflect::ParseJson(c.text, doc, error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.where + ": nested too deeply"), std::string::npos) << error;
+      // A record overwritten from such a text is refused whole, like any malformed text.
+      Everything e;
+      EXPECT_FALSE(JsonUtility::FromJsonOverwrite("{\"list\":" + c.text + "}", e));
+    }
+  }
+}
+
+TEST_F(JsonUtilityTest, DeepCborIsRefusedBeforeTheReaderRecurses) {
+  Json doc;
+  std::string error;
+  std::string deep(100000, '\x81');  // arrays of one element, each holding the next
+  deep += '\x00';
+  EXPECT_FALSE(reflect::ParseCbor(deep, doc, error));
+  EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+  const std::vector<uint8_t> fine = Json::to_cbor(Json::parse(Nested(reflect::kMaxJsonDepth - 1, '[', ']')));
+  EXPECT_TRUE(reflect::ParseCbor(std::string(fine.begin(), fine.end()), doc, error)) << error;
+  EXPECT_FALSE(reflect::ParseCbor("\xff\x01", doc, error));
+}
+
+TEST_F(JsonUtilityTest, MemberByMemberOverwriteKeepsWhatReads) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool ok;
+    int number;
+    std::string text_;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"one member of the wrong type",
+       R"({"number":"7","text":"kept","flag":true})",
+       true,
+       0,
+       "kept",
+       {"field 'number': "}},
+      {"two bad members",
+       R"({"number":1e30,"text":5,"list":[1]})",
+       true,
+       0,
+       "before",
+       {"field 'number': ", "field 'text': "}},
+      {"all good", R"({"number":3,"text":"t"})", true, 3, "t", {}},
+      {"malformed text changes nothing", R"({"number":3,"text":)", false, 0, "before", {}},
+      {"not an object", "[1]", false, 0, "before", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Everything e;
+    e.text = "before";
+    std::vector<std::string> errors;
+    std::string error;
+    EXPECT_EQ(JsonUtility::FromJsonOverwriteEach(c.text, e, errors, &error), c.ok);
+    EXPECT_EQ(e.number, c.number);
+    EXPECT_EQ(e.text, c.text_);
+    ASSERT_EQ(errors.size(), c.errors.size());
+    for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].rfind(c.errors[i], 0), 0u) << errors[i];
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+TEST(EscapeForLogTest, BinaryBytesAreEscapedAndTextIsNot) {
+  struct Case {
+    std::string in;
+    size_t max;
+    std::string out;
+  } cases[] = {
+      {"plain text", 80, "plain text"},
+      {"caf\xc3\xa9 \xf0\x9d\x84\x9e", 80, "caf\xc3\xa9 \xf0\x9d\x84\x9e"},  // whole UTF-8 sequences stay
+      {std::string("a\0b\x1b[2J\xff\xc3", 9), 80, "a\\x00b\\x1b[2J\\xff\\xc3"},
+      {"back\\slash", 80, "back\\x5cslash"},
+      {"abcdef", 3, "abc..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reflect::EscapeForLog(c.in, c.max), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace hr

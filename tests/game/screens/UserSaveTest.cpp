@@ -189,6 +189,72 @@ TEST_F(UserSaveTest, AnIsoDateOrADateAloneReadsBack) {
   EXPECT_FALSE(log.Contains("cant parse"));
 }
 
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST_F(UserSaveTest, AMemberThatDoesNotReadKeepsItsDefaultAndTheRestIsKept) {
+  save.saveConfig.fileName = "user";
+  const auto file = dataDir.Path() / "user.save";
+  struct Case {
+    const char* text;
+    const char* badMember;
+    int32_t sessions;
+  } cases[] = {
+      {R"({"SessionCount":"7","LevelToLoad":12,"currency":900})", "SessionCount", 0},
+      {R"({"SessionCount":3,"LevelToLoad":12,"currency":900,"Round":4294967296})", "Round", 3},
+      {R"({"SessionCount":3,"LastTimePlayed":5,"LevelToLoad":12,"currency":900})", "LastTimePlayed", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    { std::ofstream(file) << c.text; }
+    UserSave loaded;
+    loaded.saveConfig.fileName = "user";
+    log.Clear();
+    EXPECT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.SessionCount, c.sessions);
+    EXPECT_EQ(loaded.LevelToLoad, 12);
+    EXPECT_EQ(loaded.Currency(), 900);
+    EXPECT_TRUE(log.Contains(hr::LogType::Error, fmt::format("{}: field '{}'", file.string(), c.badMember)));
+    EXPECT_EQ(Slurp(file.string() + ".bad"), c.text) << "the file is still copied aside";
+    ASSERT_TRUE(loaded.Save());
+    EXPECT_NE(Slurp(file).find(R"("LevelToLoad":12)"), std::string::npos);
+    EXPECT_NE(Slurp(file).find(R"("currency":900)"), std::string::npos);
+  }
+}
+
+TEST_F(UserSaveTest, TheRecordIsSavedToTheFileItWasLoadedFromWhateverItsSaveConfigSays) {
+  save.saveConfig.fileName = "user";
+  const auto file = dataDir.Path() / "user.save";
+  const auto victim = dataDir.Path().parent_path() / (dataDir.Path().filename().string() + "-victim");
+  const std::string hostile =
+      fmt::format(R"({{"directoryMode":1,"directory":"{}","fileName":"","fileExtension":"profile"}})", victim.string());
+  { std::ofstream(file) << R"({"saveConfig":)" << hostile << R"(,"SessionCount":5})"; }
+  for (int start = 1; start <= 3; ++start) {
+    UserSave run;
+    run.saveConfig.fileName = "user";
+    ASSERT_TRUE(run.Load());
+    run.IncrementSessionCount();
+    ASSERT_TRUE(run.Save());
+    ASSERT_TRUE(run.Save());
+  }
+  EXPECT_FALSE(std::filesystem::exists(victim));
+  const std::string text = Slurp(file);
+  EXPECT_NE(text.find(R"("SessionCount":8)"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind(R"({"saveConfig":)" + hostile + ",", 0), 0u) << "the member stays as the file had it";
+}
+
+TEST_F(UserSaveTest, TheSessionCountStopsAtTheLargestValue) {
+  for (auto [from, to] : {std::pair{0, 1}, {INT_MAX - 1, INT_MAX}, {INT_MAX, INT_MAX}, {-3, -2}}) {
+    save.SessionCount = from;
+    save.IncrementSessionCount();
+    EXPECT_EQ(save.SessionCount, to) << from;
+  }
+}
+
 class UserTrackerTest : public hr::test::EngineTest {
  protected:
   UserTrackerTest() {
@@ -254,6 +320,16 @@ TEST_F(UserTrackerTest, PauseAndQuitSaveTheTimeOfLastPlay) {
   engine->SendApplicationQuit();
   EXPECT_TRUE(quit);
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UserTrackerTest, AQuitWhoseSaveFailsDoesNotClaimTheRecordWasSaved) {
+  UserSave* save = GameSave::GetUserSave();
+  // A folder in the record file's place: it cannot be read, so it is not saved over.
+  std::filesystem::create_directories(std::filesystem::path(save->saveConfig.GetFilePath()) / "x");
+  save->Load();
+  engine->SendApplicationQuit();
+  EXPECT_TRUE(log.Contains(hr::LogType::Error, "[Save] Error, not saving over"));
+  EXPECT_FALSE(log.Contains("save with last time played"));
 }
 
 }  // namespace user_save_test

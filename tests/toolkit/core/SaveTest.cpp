@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/core/FileConfiguration.h"
 #include "toolkit/core/SaveData.h"
@@ -306,6 +308,127 @@ TEST_F(SaveTest, ScriptableSaveDataRoundTrip) {
   back.score = 9;
   back.LoadInEditor();
   EXPECT_EQ(back.score, 0);  // reset after the file went away
+}
+
+// Bytes of text in a Unicode form with its byte-order mark.
+std::string Encode(std::u32string_view text, int width, bool bigEndian) {
+  std::string out;
+  auto put = [&](uint32_t unit) {
+    for (int k = 0; k < width; ++k) {
+      const int shift = 8 * (bigEndian ? width - 1 - k : k);
+      out += static_cast<char>((unit >> shift) & 0xFF);
+    }
+  };
+  put(0xFEFF);
+  for (char32_t c : text) {
+    if (width == 2 && c > 0xFFFF) {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      put(c);
+    }
+  }
+  return out;
+}
+
+TEST_F(SaveTest, AByteOrderMarkDecidesTheEncoding) {
+  const std::u32string text = U"{\"a\":9,\"b\":\"\u00e9\U0001D11E\"}";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ok;
+  } cases[] = {
+      {"UTF-16LE", Encode(text, 2, false), true},
+      {"UTF-16BE", Encode(text, 2, true), true},
+      {"UTF-32LE", Encode(text, 4, false), true},
+      {"UTF-32BE", Encode(text, 4, true), true},
+      {"UTF-16 cut inside a character", Encode(text, 2, false).substr(0, 9), false},
+      {"UTF-16 lone surrogate", Encode(U"{\"b\":\"", 2, false) + std::string("\x00\xD8\x22\x00\x7D\x00", 6), false},
+      {"UTF-32 beyond Unicode", Encode(U"{", 4, false) + std::string("\x00\x00\x11\x00", 4), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spit(RecordPath(), c.bytes);
+    record.a = 0;
+    record.b.clear();
+    EXPECT_EQ(record.Load(), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(record.a, 9);
+      EXPECT_EQ(record.b, "\xC3\xA9\xF0\x9D\x84\x9E");
+    }
+  }
+}
+
+TEST_F(SaveTest, AFileThatCannotBeReadOrSetAsideIsNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    fs::path witness;  // a file whose bytes must survive
+    std::string bytes;
+  } cases[] = {
+      {"a folder in the file's place", [&] { Spit(RecordPath() / "inside", "player bytes"); }, RecordPath() / "inside",
+       "player bytes"},
+      {"malformed, and the copies cannot move",
+       [&] {
+         Spit(RecordPath(), "{\"a\":1,");
+         // Non-empty folders where the copies go: the oldest cannot be dropped, the newest cannot move.
+         for (int g = 0; g < hr::kBadGenerations; ++g) Spit(hr::BadCopyPath(RecordPath(), g) / "x", "old");
+       },
+       RecordPath(), "{\"a\":1,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dataDir.Path() / "saves");
+    c.damage();
+    log.Clear();
+    EXPECT_FALSE(record.Load());
+    EXPECT_EQ(record.a, -1) << "the run goes on with a fresh record";
+    EXPECT_TRUE(log.Contains(hr::LogType::Error, "[Save] Error, fail to load file at " + RecordPath().string()));
+    EXPECT_TRUE(log.Contains(hr::LogType::Error, "this run uses a fresh record in memory"));
+    record.a = 5;
+    calls.clear();
+    EXPECT_FALSE(record.Save());
+    EXPECT_EQ(calls, (std::vector<std::string>{"BeforeSave"}));
+    EXPECT_TRUE(log.Contains(hr::LogType::Error, "[Save] Error, not saving over " + RecordPath().string()));
+    EXPECT_EQ(Slurp(c.witness), c.bytes);
+  }
+  // Once the file reads again, saving is back.
+  fs::remove_all(dataDir.Path() / "saves");
+  Spit(RecordPath(), "{\"a\":2}");
+  EXPECT_TRUE(record.Load());
+  EXPECT_TRUE(record.Save());
+}
+
+TEST_F(SaveTest, DamagedFilesAreKeptInNumberedGenerations) {
+  const int damaged = hr::kBadGenerations + 2;
+  for (int i = 0; i < damaged; ++i) {
+    Spit(RecordPath(), fmt::format("{{\"a\":{},", i));
+    EXPECT_FALSE(record.Load());
+  }
+  // The newest copy under the plain name, older ones numbered, the oldest dropped.
+  for (int g = 0; g < hr::kBadGenerations; ++g)
+    EXPECT_EQ(Slurp(hr::BadCopyPath(RecordPath(), g)), fmt::format("{{\"a\":{},", damaged - 1 - g)) << g;
+  EXPECT_FALSE(fs::exists(hr::BadCopyPath(RecordPath(), hr::kBadGenerations)));
+  EXPECT_EQ(hr::BadCopyPath(RecordPath(), 0).string(), RecordPath().string() + ".bad");
+  EXPECT_EQ(hr::BadCopyPath(RecordPath(), 2).string(), RecordPath().string() + ".bad.2");
+}
+
+TEST_F(SaveTest, DeepNestingIsADamagedFileEverywhere) {
+  const std::string deep = "{\"pad\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"a\":5}";
+  Spit(RecordPath(), deep);
+  EXPECT_FALSE(record.Load());
+  EXPECT_TRUE(log.Contains(hr::LogType::Warning, "nested too deeply"));
+  EXPECT_EQ(Slurp(RecordPath().string() + ".bad"), deep);
+  EXPECT_FALSE(SerializationManager::LoadFromJson(RecordPath().string()));
+  Spit(dataDir.Path() / "deep.bin", std::string(100000, '\x81') + '\x00');
+  EXPECT_FALSE(SerializationManager::LoadFromBinary((dataDir.Path() / "deep.bin").string()));
+}
+
+TEST_F(SaveTest, DamagedBytesAreLoggedEscaped) {
+  Spit(RecordPath(), std::string("{\"a\":\x01\x1b[31m\xff", 10));
+  EXPECT_FALSE(record.Load());
+  for (const auto& line : log.Lines())
+    for (char ch : line.text) EXPECT_FALSE(ch == '\x1b' || ch == '\x01' || ch == '\xff') << line.text;
 }
 
 }  // namespace save_test

@@ -1,0 +1,107 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "tests/common/TestEngine.h"
+
+namespace hr::app {
+namespace {
+
+struct Parsed {
+  std::optional<int> code;
+  Options options;
+  std::string err;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "hooprun");
+  Parsed p;
+  std::ostringstream out, err;
+  p.code = ParseCommandLine(static_cast<int>(args.size()), args.data(), p.options, out, err);
+  p.err = err.str();
+  return p;
+}
+
+TEST(CommandLineTest, NumbersOutsideTheirRangeAreRefusedNamingTheOptionAndTheRange) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {{"--frames", "0"}, ""},
+      {{"--frames", "2147483647"}, ""},
+      {{"--seed", "18446744073709551615"}, ""},
+      {{"--frames", "abc"}, "hooprun: --frames: expected a whole number from 0 to 2147483647, got 'abc'\n"},
+      {{"--frames", "2147483648"}, "--frames: expected a whole number from 0 to 2147483647, got '2147483648'"},
+      {{"--frames", "-5"}, "--frames: expected a whole number from 0 to 2147483647"},
+      {{"--frames", "1.5"}, "--frames: expected a whole number"},
+      {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 18446744073709551615, got '-1'"},
+      {{"--seed", "100000000000000000000000"}, "--seed: expected a whole number from 0 to 18446744073709551615"},
+      {{"--seed", " 7"}, "--seed: expected a whole number"},
+      {{"--seed", "\x1b[2J"}, "got '\\x1b[2J'"},
+      {{"--no-such-option"}, "hooprun: "},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse(c.args);
+    SCOPED_TRACE(std::string(c.args[0]) + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    if (c.message.empty()) {
+      EXPECT_FALSE(p.code) << p.err;
+    } else {
+      EXPECT_EQ(p.code, kExitUsage);
+      EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+      EXPECT_LT(p.err.size(), 200u) << "a short message";
+    }
+  }
+  EXPECT_EQ(Parse({"--frames", "12", "--seed", "18446744073709551615"}).options.seed, 18446744073709551615ull);
+  EXPECT_EQ(Parse({"--frames", "12"}).options.frames, 12);
+  EXPECT_EQ(Parse({"--help"}).code, kExitOk);
+}
+
+TEST(CommandLineTest, AScreenshotPathThatCannotTakeTheCaptureIsRefusedBeforeTheRun) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.Path() / "full" / "keep");
+  std::filesystem::create_directories(dir.Path() / "empty");
+  std::ofstream(dir.Path() / "old.png") << "old";
+  struct Case {
+    std::filesystem::path path;
+    std::string message;
+  } cases[] = {
+      {dir.Path() / "full", "is a folder"},
+      {dir.Path() / "empty", "is a folder"},
+      {dir.Path() / "missing" / "x.png", "its folder " + (dir.Path() / "missing").string() + " does not exist"},
+      {dir.Path() / "old.png" / "x.png", "its folder " + (dir.Path() / "old.png").string() + " does not exist"},
+      {"/dev/null", "is not a regular file"},
+      {dir.Path() / "old.png", ""},
+      {dir.Path() / "new.png", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    Options o;
+    o.headless = true;
+    o.screenshot = c.path;
+    std::ostringstream err;
+    const auto code = ValidateOptions(o, err);
+    if (c.message.empty()) {
+      EXPECT_FALSE(code) << err.str();
+      EXPECT_EQ(o.frames, 600);
+    } else {
+      EXPECT_EQ(code, kExitUsage);
+      EXPECT_NE(err.str().find("--screenshot " + c.path.string() + ": " + c.message), std::string::npos) << err.str();
+    }
+  }
+  // Nothing was touched by the checks.
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "full" / "keep"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "empty"));
+  Options zero;
+  zero.headless = true;
+  zero.frames = 0;
+  zero.screenshot = dir.Path() / "new.png";
+  std::ostringstream err;
+  EXPECT_EQ(ValidateOptions(zero, err), kExitUsage);
+}
+
+}  // namespace
+}  // namespace hr::app
