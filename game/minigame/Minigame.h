@@ -104,7 +104,6 @@ class Minigame : public ShootingGame {
   hr::Event<AttemptPtr> OnReadyToShoot;
 
   void OnDestroy() override;
-  const char* TypeName() const override { return "Minigame"; }
 
  private:
   hr::Routine AfterIntro();
@@ -133,7 +132,6 @@ class MultiplicatorHoop : public hr::Behaviour {
 
   void Awake() override;
   void OnTriggerEnter(hr::Collider& other) override;
-  const char* TypeName() const override { return "MultiplicatorHoop"; }
 
  private:
   hr::Tween spin_;
