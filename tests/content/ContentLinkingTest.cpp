@@ -46,6 +46,8 @@ TEST_F(ContentLinkingTest, AComponentOnlyContentNamesLoadsFromAScene) {
 TEST_F(ContentLinkingTest, AComponentOnlyContentNamesValidates) {
   test::TempDir root;
   std::filesystem::create_directories(root.Path() / "scenes");
+  // A content folder is whole only with its resources folder, even an empty one.
+  std::filesystem::create_directories(root.Path() / "resources");
   std::ofstream(root.Path() / "scenes" / "Probe.json") << kGaugeScene;
   EXPECT_EQ(ValidateAssets(root.Path()), std::vector<std::string>{});
 }
