@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/ComponentSupport.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Reflect.h"
@@ -19,9 +20,7 @@ const ContactPoint& Collision::GetContact(int i) const {
   return contacts[static_cast<size_t>(i)];
 }
 
-namespace {
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
+using physics_detail::Finite;
 
 Collider::~Collider() {
   if (entry_)

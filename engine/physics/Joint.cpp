@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/ComponentSupport.h"
 #include "engine/physics/JointSet.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -11,13 +12,8 @@
 
 namespace hr {
 
-namespace {
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-PhysicsWorld* WorldOf() {
-  Engine* e = Engine::TryCurrent();
-  return e ? e->GetSubsystem<PhysicsWorld>() : nullptr;
-}
-}  // namespace
+using physics_detail::Finite;
+using physics_detail::WorldOf;
 
 Joint::~Joint() {
   if (PhysicsWorld* w = WorldOf()) w->Joints().Remove(*this);

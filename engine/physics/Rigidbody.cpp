@@ -4,18 +4,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/ComponentSupport.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Reflect.h"
 
 namespace hr {
 
-namespace {
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-PhysicsWorld* WorldOf() {
-  Engine* e = Engine::TryCurrent();
-  return e ? e->GetSubsystem<PhysicsWorld>() : nullptr;
-}
-}  // namespace
+using physics_detail::Finite;
+using physics_detail::WorldOf;
 
 Rigidbody::Rigidbody(const RigidbodySettings& s) : settings_(s) {}
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/ComponentSupport.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/JointSet.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -73,7 +74,6 @@ inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-inline bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
 
 struct PairKey {
