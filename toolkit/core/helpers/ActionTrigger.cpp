@@ -1,0 +1,95 @@
+#include "toolkit/core/helpers/ActionTrigger.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/reflect/Reflect.h"
+
+namespace CorvaneTools::Core::Helpers {
+
+void ContactRelay::PauseIfAsked() {
+  if (waitDelay) StartCoroutine(Pause());
+}
+
+hr::Routine ContactRelay::Pause() {
+  allowInOut = !allowInOut;
+  ++runningPauses_;
+  co_await hr::WaitForSeconds{delay};
+  allowInOut = !allowInOut;
+  --runningPauses_;
+}
+
+void ContactRelay::OnDisable() {
+  // The pauses would otherwise die (or wait) with their flips half done and leave the relay shut.
+  StopAllCoroutines();
+  for (; runningPauses_ > 0; --runningPauses_) allowInOut = !allowInOut;
+}
+
+void ActionTrigger::OnTriggerEnter(hr::Collider& other) {
+  if (!TagPasses(other.Tag()) || !allowInOut) return;
+  OnEnterTrigger.Invoke(other);
+  ActionOnEnter(other);
+  OnEnter.Invoke();
+  PauseIfAsked();
+}
+
+void ActionTrigger::OnTriggerStay(hr::Collider& other) {
+  if (!TagPasses(other.Tag())) return;
+  OnStayTrigger.Invoke(other);
+  ActionOnStay(other);
+}
+
+void ActionTrigger::OnTriggerExit(hr::Collider& other) {
+  if (!TagPasses(other.Tag()) || !allowInOut) return;
+  OnExitTrigger.Invoke(other);
+  ActionOnExit(other);
+  OnExit.Invoke();
+  PauseIfAsked();
+}
+
+const std::string& ActionCollision::TagOf(const hr::Collision& collision) {
+  static const std::string none;
+  if (hr::Transform* t = collision.transform.Get()) return t->Tag();
+  if (hr::Collider* c = collision.collider.Get()) return c->Tag();
+  return none;
+}
+
+void ActionCollision::OnCollisionEnter(const hr::Collision& collision) {
+  if (!IsActive || !TagPasses(TagOf(collision)) || !allowInOut) return;
+  OnEnterCollider.Invoke(collision);
+  ActionOnEnter(collision);
+  OnEnter.Invoke();
+  PauseIfAsked();
+}
+
+void ActionCollision::OnCollisionExit(const hr::Collision& collision) {
+  if (!IsActive || !TagPasses(TagOf(collision)) || !allowInOut) return;
+  OnExitCollider.Invoke(collision);
+  ActionOnExit(collision);
+  OnExit.Invoke();
+  PauseIfAsked();
+}
+
+void GenericTrigger::ActionOnEnter(hr::Collider& other) {
+  if (DestroyOnEnter) hr::Destroy(other.GetGameObject());
+}
+
+}  // namespace CorvaneTools::Core::Helpers
+
+HR_REFLECT(CorvaneTools::Core::Helpers::ContactRelay) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(OnEnter);
+  HR_FIELD(OnExit);
+  HR_FIELD(allowInOut);
+  HR_FIELD(delay);
+  HR_FIELD(tagFilter);
+  HR_FIELD(waitDelay);
+}
+HR_REFLECT(CorvaneTools::Core::Helpers::ActionTrigger) { HR_BASE(CorvaneTools::Core::Helpers::ContactRelay); }
+HR_REFLECT(CorvaneTools::Core::Helpers::ActionCollision) { HR_BASE(CorvaneTools::Core::Helpers::ContactRelay); }
+HR_REFLECT(CorvaneTools::Core::Helpers::GenericTrigger) {
+  HR_BASE(CorvaneTools::Core::Helpers::ActionTrigger);
+  HR_FIELD(DestroyOnEnter);
+}
+HR_REFLECT(CorvaneTools::Core::Helpers::GenericCollision) { HR_BASE(CorvaneTools::Core::Helpers::ActionCollision); }

@@ -1,0 +1,98 @@
+// Contact relays: they turn the engine's trigger and collision notifications into editor-bound
+// event lists and code-side callbacks, with an optional tag filter and an optional pause after each
+// accepted enter or exit.
+//
+// An accepted enter raises the code-side callback, runs ActionOnEnter, then the event list; exit
+// likewise. A stay (triggers only) is relayed whenever the tag passes, even during a pause. The
+// pause flips allowInOut, waits `delay` seconds of game time and flips it back; a relay switched
+// off during a pause undoes its flips, so it never stays closed.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/physics/Collision.h"
+#include "engine/reflect/EventList.h"
+
+namespace hr {
+class Collider;
+}
+
+namespace CorvaneTools::Core::Helpers {
+
+// The tag filter and the pause, shared by the trigger and collision relays.
+class ContactRelay : public hr::Behaviour {
+ public:
+  hr::EventList OnEnter;
+  hr::EventList OnExit;
+  bool allowInOut = true;
+  float delay = 1.5f;
+  std::string tagFilter;  // empty accepts every tag
+  bool waitDelay = false;
+
+  bool TagPasses(const std::string& tag) const { return tagFilter.empty() || tagFilter == tag; }
+  void OnDisable() override;
+
+ protected:
+  // After an accepted enter or exit.
+  void PauseIfAsked();
+
+ private:
+  hr::Routine Pause();
+  int runningPauses_ = 0;  // each has flipped allowInOut once and not yet back
+};
+
+class ActionTrigger : public ContactRelay {
+ public:
+  using TriggerEvent = hr::Event<hr::Collider&>;
+  TriggerEvent OnEnterTrigger;
+  TriggerEvent OnStayTrigger;
+  TriggerEvent OnExitTrigger;
+
+  virtual void ActionOnEnter(hr::Collider& other) = 0;
+  virtual void ActionOnStay(hr::Collider& other) = 0;
+  virtual void ActionOnExit(hr::Collider& other) = 0;
+
+  void OnTriggerEnter(hr::Collider& other) override;
+  void OnTriggerStay(hr::Collider& other) override;
+  void OnTriggerExit(hr::Collider& other) override;
+};
+
+class ActionCollision : public ContactRelay {
+ public:
+  using CollisionEvent = hr::Event<const hr::Collision&>;
+  bool IsActive = false;  // true once started; nothing is relayed while false
+  CollisionEvent OnEnterCollider;
+  CollisionEvent OnExitCollider;
+
+  virtual void ActionOnEnter(const hr::Collision& collision) = 0;
+  virtual void ActionOnExit(const hr::Collision& collision) = 0;
+
+  void Start() override { IsActive = true; }
+  void OnCollisionEnter(const hr::Collision& collision) override;
+  void OnCollisionExit(const hr::Collision& collision) override;
+
+ private:
+  static const std::string& TagOf(const hr::Collision& collision);
+};
+
+// Ready to place: with DestroyOnEnter, an accepted enter destroys the entering collider's whole
+// object (after the code-side callback, before the event list; the object goes at the end of the
+// frame, so the event list still sees it).
+class GenericTrigger : public ActionTrigger {
+ public:
+  bool DestroyOnEnter = false;
+
+  void ActionOnEnter(hr::Collider& other) override;
+  void ActionOnStay(hr::Collider&) override {}
+  void ActionOnExit(hr::Collider&) override {}
+};
+
+class GenericCollision : public ActionCollision {
+ public:
+  void ActionOnEnter(const hr::Collision&) override {}
+  void ActionOnExit(const hr::Collision&) override {}
+};
+
+}  // namespace CorvaneTools::Core::Helpers
