@@ -1,39 +1,14 @@
 #include "engine/assets/AssetStore.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/assets/AssetRoot.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/reflect/Reflect.h"
 
 namespace hr {
 
 bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) {
-    error = path.string() + ": does not exist" +
-            (ec && ec != std::errc::no_such_file_or_directory ? " (" + ec.message() + ")" : "");
-    return false;
-  }
-  // A folder opens as a stream of nothing, which would read as an empty file.
-  if (!std::filesystem::is_regular_file(status)) {
-    error = path.string() + ": is not a regular file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + ": cannot be opened";
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    error = path.string() + ": cannot be read";
-    return false;
-  }
-  text = ss.str();
+  if (!AssetFile::Read(path, text, error)) return false;
   // A UTF-8 byte-order mark is allowed and skipped.
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
       static_cast<unsigned char>(text[2]) == 0xBF)
@@ -118,8 +93,7 @@ Asset* AssetStore::LoadResource(std::string_view name, std::string& error, const
     resources_.erase(it);
   }
   const auto file = Assets::Root() / "resources" / (key + ".json");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
+  if (!AssetFile::Exists(file)) {
     error = "no resource named '" + key + "' (" + file.string() + " does not exist)";
     return nullptr;
   }
@@ -208,8 +182,7 @@ Prefab* AssetStore::LoadPrefab(std::string_view path, std::string& error) {
     prefabs_.erase(it);
   }
   const auto file = Assets::Root() / (key + ".json");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
+  if (!AssetFile::Exists(file)) {
     error = "no template '" + key + "' (" + file.string() + " does not exist)";
     return nullptr;
   }

@@ -1,5 +1,7 @@
 #include "engine/assets/ContentLoader.h"
 
+#include "engine/platform/AssetFile.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -462,8 +464,7 @@ void InstallContentLoader(Engine& engine) {
   Engine* e = &engine;
   engine.Scenes().SetContentProvider([e](Scene& scene, std::string& error) {
     const auto file = Assets::Root() / "scenes" / (scene.Name() + ".json");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return e->Scenes().RunBuilder(scene, error);
+    if (!AssetFile::Exists(file)) return e->Scenes().RunBuilder(scene, error);
     std::vector<std::string> errors;
     if (LoadSceneFile(file, scene, errors)) return true;
     error.clear();

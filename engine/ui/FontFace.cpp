@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/render/TrueType.h"
 
 namespace hr {
@@ -57,8 +58,7 @@ const FontFace& FontFace::Get(Weight weight) {
     const char* files[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     for (int i = 0; i < 2; ++i) {
       for (const auto& dir : FontDirs()) {
-        std::error_code ec;
-        if (!std::filesystem::exists(dir / files[i], ec)) continue;
+        if (!AssetFile::Exists(dir / files[i])) continue;
         faces[i] = Load(dir / files[i]);
         if (faces[i]) break;
       }

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/reflect/Json.h"
 #include "game/core/GameSettings.h"
 #include "game/flow/MainContext.h"
@@ -48,8 +49,7 @@ namespace {
 // defaults and its problem.
 std::optional<hr::PhysicsSettings> ReadPhysicsSettings(const std::filesystem::path& file,
                                                        std::vector<std::string>& problems) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  if (hr::AssetFile::Find(file) == hr::AssetFile::Status::Missing) return std::nullopt;
   std::string text, error;
   if (!hr::ReadTextFile(file, text, error)) {
     problems.push_back(error);
@@ -87,8 +87,7 @@ std::vector<std::string> CheckPhysicsSettings(const std::filesystem::path& asset
 std::vector<std::string> CheckGameContent(hr::Engine& engine, const std::filesystem::path& assetsRoot) {
   std::vector<std::string> problems;
   const std::filesystem::path gameSave = assetsRoot / "resources" / "GameSave.json";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(gameSave, ec)) {
+  if (!hr::AssetFile::Exists(gameSave)) {
     problems.push_back(gameSave.string() + ": the resource 'GameSave' (the user record's settings) is missing");
   } else {
     // Loading reports its own problems; what matters here is whether a record comes out of it.
@@ -100,8 +99,7 @@ std::vector<std::string> CheckGameContent(hr::Engine& engine, const std::filesys
   }
   for (const std::string& name : engine.Scenes().BuildList()) {
     const std::filesystem::path file = assetsRoot / "scenes" / (name + ".json");
-    const auto status = std::filesystem::status(file, ec);
-    if (std::filesystem::exists(status)) {
+    if (hr::AssetFile::Find(file) != hr::AssetFile::Status::Missing) {
       std::string text, error;
       if (!hr::ReadTextFile(file, text, error)) problems.push_back(error + " (scene '" + name + "' of the build list)");
     } else if (!engine.Scenes().HasBuilder(name)) {

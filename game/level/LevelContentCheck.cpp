@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/AssetFile.h"
 #include "game/core/GameSettings.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelDesign.h"
@@ -67,8 +68,7 @@ void CheckDesign(const hr::Prefab& design, std::vector<std::string>& errors) {
 std::vector<std::string> Check(const std::filesystem::path& root) {
   std::vector<std::string> errors;
   const std::filesystem::path sceneFile = root / "scenes" / "Level.json";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(sceneFile, ec)) {
+  if (!hr::AssetFile::Exists(sceneFile)) {
     errors.push_back(sceneFile.string() + ": the Level scene is missing");
     return errors;
   }

@@ -7,6 +7,7 @@
 
 #include "engine/assets/AssetRoot.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/reflect/JsonUtility.h"
 #include "engine/reflect/Reflect.h"
 
@@ -40,12 +41,13 @@ std::shared_ptr<TouchManagerSettings> TouchManagerSettings::Load(std::string_vie
   if (auto it = loaded.find(name); it != loaded.end()) return it->second;
   auto settings = std::make_shared<TouchManagerSettings>();
   const std::filesystem::path path = hr::Assets::Root() / "resources" / (std::string(name) + ".json");
-  std::ifstream in(path);
-  if (in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!hr::JsonUtility::FromJsonOverwrite(text.str(), *settings, &error)) {
+  // No file: the defaults. A file that cannot be read or parsed: the defaults and the reason.
+  std::string text, error;
+  const bool present = hr::AssetFile::Find(path) != hr::AssetFile::Status::Missing;
+  if (present && !hr::AssetFile::Read(path, text, error)) {
+    hr::Log::Error(fmt::format("TouchManagerSettings: {}; using the defaults", error));
+  } else if (present) {
+    if (!hr::JsonUtility::FromJsonOverwrite(text, *settings, &error)) {
       hr::Log::Error(fmt::format("TouchManagerSettings: {}: {}; using the defaults", path.string(), error));
       *settings = TouchManagerSettings{};
     }
