@@ -81,11 +81,15 @@ SplashScreen& BuildSplashScreen(const SplashLook& look) {
   splash.splashDuration = look.duration;
   hr::GameObject& canvas = CreateOverlayCanvas("Splash", look.sortingOrder, &root.GetTransform());
   AddImage(CreateStretchedChild("Background", canvas.GetTransform()), look.background);
-  AddText(CreateRectChild("Title", canvas.GetTransform(), {0.5f, 0.5f}, {1000, 220}, {0, 120}), look.title,
+  constexpr float kTitleY = 120, kTitleHeight = 220, kBall = 170, kBallRest = -260;
+  AddText(CreateRectChild("Title", canvas.GetTransform(), {0.5f, 0.5f}, {1000, kTitleHeight}, {0, kTitleY}), look.title,
           look.titleSize, look.titleColor, true);
-  hr::GameObject& ball = CreateRectChild("Ball", canvas.GetTransform(), {0.5f, 0.5f}, {170, 170}, {0, -160});
+  hr::GameObject& ball = CreateRectChild("Ball", canvas.GetTransform(), {0.5f, 0.5f}, {kBall, kBall}, {0, kBallRest});
   AddBall(ball, look.ballFill, look.ballSeams, look.sortingOrder);
-  ball.AddComponent<BounceOnce>().duration = look.duration * 0.75f;
+  // The ball is drawn over the canvas: it drops from just under the title's box, never across the letters.
+  auto& bounce = ball.AddComponent<BounceOnce>();
+  bounce.duration = look.duration * 0.75f;
+  bounce.height = (kTitleY - kTitleHeight / 2) - kBall / 2 - kBallRest;
   canvas.SetActive(false);
   splash.splash = &canvas;
   return splash;

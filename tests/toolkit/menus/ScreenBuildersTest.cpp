@@ -1,8 +1,11 @@
 // The screens built in code come out wired: what each component refers to exists and works.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/assets/ContentLoader.h"
 #include "engine/reflect/JsonUtility.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/common/SceneText.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/menus/ScreenBuilders.h"
@@ -23,6 +26,28 @@ TEST_F(ScreenBuildersTest, SplashShowsThenHides) {
   Step(70);
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(splash.splash->ActiveSelf());
+}
+
+// The ball is drawn over the canvas; all through its bounce it stays below the title's box.
+TEST_F(ScreenBuildersTest, SplashBallNeverCoversTheTitle) {
+  SplashScreen& splash = BuildSplashScreen();
+  splash.ShowSplashScreenAndDo([] {});
+  hr::GameObject* title = hr::GameObject::Find("Title");
+  hr::GameObject* ball = hr::GameObject::Find("Ball");
+  ASSERT_TRUE(title && ball);
+  auto* disc = ball->GetComponent<SeamedDisc>();
+  ASSERT_NE(disc, nullptr);
+  float highest = -1e9f;
+  for (int frame = 0; frame < 90 && splash.splash->ActiveSelf(); ++frame) {
+    Step();
+    hr::Vector3 corners[4];
+    dynamic_cast<hr::RectTransform&>(title->GetTransform()).GetWorldCorners(corners);
+    const SeamedDisc::Placement p = disc->Place();
+    ASSERT_GT(p.radius, 0.0f);
+    highest = std::max(highest, p.centre.y + p.radius);
+    EXPECT_LE(p.centre.y + p.radius, corners[0].y + 0.5f) << "frame " << frame;
+  }
+  EXPECT_GT(highest, 0.0f) << "the ball was placed on screen";
 }
 
 TEST_F(ScreenBuildersTest, LoadingScreenStartsHiddenWithItsPartsWired) {
