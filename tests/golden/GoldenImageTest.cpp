@@ -1,5 +1,6 @@
 // The demo scene, rendered offscreen at 540x960 through the same GL path as the window, against
-// tests/golden/demo.png. Set HR_UPDATE_GOLDEN=1 to rewrite the stored image after an intended change.
+// tests/golden/demo.png (desktop GL 3.3 core) and demo-gles.png (GLES 3.0, as on a phone: the two
+// differ at edges). Set HR_UPDATE_GOLDEN=1 to rewrite the stored images after an intended change.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -59,7 +60,7 @@ FrameImage LoadPng(const std::filesystem::path& path) {
 // A fresh engine, GL context and demo scene for each test, so what one test changes (a recoloured
 // ball, a deactivated effect) never reaches another: frame 20 of the demo scene, seed 0, 1/60 s
 // steps (what `hooprun --headless --scene demo --frames 20 --screenshot` draws).
-class GoldenImageTest : public test::FreshProcessTest {
+class GoldenImageTest : public test::FreshProcessTest, public ::testing::WithParamInterface<bool> {
  protected:
   static void SetUpTestSuite() {
     const char* d = std::getenv("DISPLAY");
@@ -76,7 +77,12 @@ class GoldenImageTest : public test::FreshProcessTest {
     backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
     BackendSettings bs;
     bs.hidden = true;
+    bs.preferGles = GetParam();
     if (!backend->Open(bs)) return;
+    if (backend->IsGles() != GetParam()) {
+      backend->Close();  // the other API's image would not match: no context of this kind here
+      return;
+    }
     backend->renderEveryFrame = false;
     app::RegisterDemoScene(engine->Scenes());
     engine->Scenes().LoadSceneAsync(app::kDemoSceneName);
@@ -90,12 +96,14 @@ class GoldenImageTest : public test::FreshProcessTest {
 
   std::unique_ptr<Engine> engine;
   SdlGlBackend* backend = nullptr;
-  const std::filesystem::path golden = test::SourceDir() / "tests/golden/demo.png";
+  const std::filesystem::path golden =
+      test::SourceDir() / (GetParam() ? "tests/golden/demo-gles.png" : "tests/golden/demo.png");
 };
 
-TEST_F(GoldenImageTest, DemoSceneMatchesTheStoredImage) {
+TEST_P(GoldenImageTest, DemoSceneMatchesTheStoredImage) {
   const FrameImage img = Render();
-  ASSERT_FALSE(img.Empty()) << "no offscreen GL context";
+  ASSERT_FALSE(img.Empty()) << "no offscreen " << (GetParam() ? "GLES 3.0" : "GL 3.3 core") << " context";
+  EXPECT_EQ(backend->Samples(), 4) << "the capture is multisampled as the window is";
   ASSERT_EQ(img.width, 540);
   ASSERT_EQ(img.height, 960);
   if (const char* u = std::getenv("HR_UPDATE_GOLDEN"); u && *u == '1') {
@@ -106,7 +114,7 @@ TEST_F(GoldenImageTest, DemoSceneMatchesTheStoredImage) {
   ASSERT_FALSE(want.Empty()) << "cannot read " << golden << " (HR_UPDATE_GOLDEN=1 writes it)";
   const Diff d = Compare(img, want);
   if (!WithinTolerance(d)) {
-    const auto out = std::filesystem::temp_directory_path() / "demo-actual.png";
+    const auto out = std::filesystem::temp_directory_path() / (GetParam() ? "demo-gles-actual.png" : "demo-actual.png");
     stbi_write_png(out.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4);
     ADD_FAILURE() << "the demo differs from " << golden << ": mean " << d.meanAbs << ", changed share "
                   << d.changedShare << "; actual image written to " << out;
@@ -115,7 +123,7 @@ TEST_F(GoldenImageTest, DemoSceneMatchesTheStoredImage) {
 
 // The tolerance is not so loose that a real change slips through: a recoloured ball, or the
 // particles gone, fail.
-TEST_F(GoldenImageTest, ToleranceCatchesARealChange) {
+TEST_P(GoldenImageTest, ToleranceCatchesARealChange) {
   const FrameImage base = Render();
   ASSERT_FALSE(base.Empty());
   EXPECT_TRUE(WithinTolerance(Compare(base, Render()))) << "the same scene renders the same";
@@ -134,6 +142,9 @@ TEST_F(GoldenImageTest, ToleranceCatchesARealChange) {
   fx->SetActive(false);
   EXPECT_FALSE(WithinTolerance(Compare(base, Render())));
 }
+
+INSTANTIATE_TEST_SUITE_P(Apis, GoldenImageTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Gles" : "Gl"; });
 
 }  // namespace
 }  // namespace hr
