@@ -14,12 +14,29 @@ namespace hr::app {
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr uint64_t kMaxInset = 100000;
+}
+
 std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t max) {
   if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   uint64_t v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || v > max) return std::nullopt;
   return v;
+}
+
+std::optional<Screen::Insets> ParseInsets(std::string_view text) {
+  float v[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = text.find(',');
+    if ((comma == std::string_view::npos) != (i == 3)) return std::nullopt;
+    const auto n = ParseWholeNumber(text.substr(0, comma), kMaxInset);
+    if (!n) return std::nullopt;
+    v[i] = static_cast<float>(*n);
+    if (i < 3) text.remove_prefix(comma + 1);
+  }
+  return Screen::Insets{v[0], v[1], v[2], v[3]};
 }
 
 namespace {
@@ -45,7 +62,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                                     std::ostream& err) {
   CLI::App cli{"Hoop Run"};
   std::string frames, seed;
-  std::string dataDir, assetsDir, screenshot;
+  std::string dataDir, assetsDir, screenshot, safeArea;
   cli.add_flag("--headless", options.headless, "Run without a window");
   cli.add_flag("--realtime", options.realtime, "Headless: step with the real clock instead of a fixed 1/60 s");
   cli.add_option("--frames", frames, "Stop after N frames (0 to 2147483647)");
@@ -57,6 +74,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                "Load every scene, template and resource, list every error");
   cli.add_flag("--count-allocations", options.countAllocations,
                "Log the heap allocations per frame over the second half of the run (--frames N)");
+  cli.add_flag("--gles", options.gles, "Draw on an OpenGL ES 3.0 context, as a phone does (also HOOPRUN_GLES=1)");
+  cli.add_option("--safe-area", safeArea,
+                 "Screen insets in pixels, top,bottom,left,right: a simulated notch and home bar (e.g. 132,102,0,0)");
   cli.add_option("--assets-dir", assetsDir, "Content folder (default: $HR_ASSETS_DIR or the repository's assets/)");
   try {
     cli.parse(argc, argv);
@@ -69,6 +89,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   }
   if (!ReadNumber(cli, "--frames", frames, options.frames, err) || !ReadNumber(cli, "--seed", seed, options.seed, err))
     return kExitUsage;
+  if (cli.count("--safe-area") > 0) {
+    options.safeArea = ParseInsets(safeArea);
+    if (!options.safeArea) {
+      err << fmt::format(
+          "hooprun: --safe-area: expected four whole numbers of pixels T,B,L,R (each 0 to {}), got '{}'\n", kMaxInset,
+          reflect::EscapeForLog(safeArea, 40));
+      return kExitUsage;
+    }
+  }
   options.dataDir = dataDir;
   options.assetsDir = assetsDir;
   options.screenshot = screenshot;
@@ -95,12 +124,7 @@ std::string ScreenshotProblem(const fs::path& path) {
 
 std::optional<int> ValidateOptions(Options& options, std::ostream& err) {
   if (options.validateAssets) return std::nullopt;
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!options.headless && !(display && *display) && !(wayland && *wayland)) {
-    err << "hooprun: no display found; running headless\n";
-    options.headless = true;
-  }
+  if (const char* gles = std::getenv("HOOPRUN_GLES"); gles && std::string_view(gles) == "1") options.gles = true;
   if ((options.headless || !options.screenshot.empty()) && options.frames < 0) options.frames = 600;
   if (!options.screenshot.empty()) {
     if (options.frames == 0) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/Screen.h"
+
 namespace hr::app {
 
 // Process exit codes.
@@ -22,8 +24,10 @@ struct Options {
   bool headless = false;
   bool realtime = false;
   bool validateAssets = false;
-  bool countAllocations = false;  // log the heap allocations a frame over the second half of the run
-  int frames = -1;                // -1: until the player quits (headless runs get 600)
+  bool countAllocations = false;           // log the heap allocations a frame over the second half of the run
+  bool gles = false;                       // an OpenGL ES 3.0 context (--gles or HOOPRUN_GLES=1)
+  std::optional<Screen::Insets> safeArea;  // --safe-area: a simulated notch and home bar
+  int frames = -1;                         // -1: until the player quits (headless runs get 600)
   uint64_t seed = 0;
   std::string sceneName;  // empty: the build list's first scene
   std::filesystem::path dataDir;
@@ -35,11 +39,14 @@ struct Options {
 // kExitUsage for a bad command line, with the message written to err); nullopt to go on.
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
                                     std::ostream& err);
-// Fills the defaults (headless without a display, the frame count of headless runs) and checks the
-// screenshot's path. Returns kExitUsage with a message for what cannot be done; nullopt to go on.
+// Fills the defaults (the frame count of headless runs, HOOPRUN_GLES) and checks the screenshot's
+// path. Whether there is a display is found by opening the window, not here. Returns kExitUsage with a message for what
+// cannot be done; nullopt to go on.
 std::optional<int> ValidateOptions(Options& options, std::ostream& err);
 
 // A whole decimal number in [0, max]: digits only (no sign, no blanks); nullopt otherwise.
 std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t max);
+// "T,B,L,R": four whole numbers of pixels (top, bottom, left, right); nullopt otherwise.
+std::optional<Screen::Insets> ParseInsets(std::string_view text);
 
 }  // namespace hr::app

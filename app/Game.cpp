@@ -9,17 +9,19 @@
 #include <memory>
 #include <thread>
 
-#include "game/demo/DemoScene.h"
 #include "app/Display.h"
 #include "app/QuitSignals.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/ContentLoader.h"
+#include "engine/backend/sdl_gl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeapCounter.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/Prefs.h"
+#include "game/demo/DemoScene.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
 #include "game/flow/SceneContent.h"
@@ -56,9 +58,8 @@ void AddSceneFileToBuildList(SceneManager& scenes, const std::string& sceneName)
   const bool plainName = std::all_of(sceneName.begin(), sceneName.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
   });
-  std::error_code ec;
   if (plainName && scenes.BuildIndexOf(sceneName) < 0 &&
-      fs::is_regular_file(Assets::Root() / "scenes" / (sceneName + ".json"), ec)) {
+      AssetFile::Exists(Assets::Root() / "scenes" / (sceneName + ".json"))) {
     auto list = scenes.BuildList();
     list.push_back(sceneName);
     scenes.SetBuildList(list);
@@ -98,6 +99,8 @@ void RunFrames(Engine& engine, Backend& backend, const Options& options, bool he
   int frame = 0;
   for (; (frames < 0 || frame < frames) && !engine.QuitRequested(); ++frame) {
     if (QuitSignal() != 0 || (firstScene.IsDone() && firstScene.Failed())) break;
+    if (WaitWhileSuspended(engine, backend)) last = Clock::now();  // the time away is no frame time
+    if (engine.QuitRequested() || QuitSignal() != 0) break;
     float dt = 1.0f / 60.0f;
     if (!headless || options.realtime) {
       const auto now = Clock::now();
@@ -118,6 +121,14 @@ void RunFrames(Engine& engine, Backend& backend, const Options& options, bool he
 }
 
 }  // namespace
+
+bool WaitWhileSuspended(Engine& engine, Backend& backend) {
+  if (!backend.Suspended()) return false;
+  Log::Info("hooprun: in the background; the frame loop waits");
+  while (backend.Suspended() && !engine.QuitRequested() && QuitSignal() == 0) backend.WaitForEvents(100);
+  Log::Info("hooprun: back in the foreground");
+  return true;
+}
 
 int CheckContent(const Options& options) {
   UseAssetsFolder(options);
@@ -170,7 +181,12 @@ int Run(const Options& options) {
     }
   }
   bool headless = options.headless;
-  Backend& backend = OpenDisplay(engine, headless, options.screenshot.string());
+  Backend* display = OpenDisplay(engine, options, headless);
+  if (!display) return kExitFailed;
+  Backend& backend = *display;
+  Options run = options;
+  // A headless run (asked for, or fallen back to) stops by itself.
+  if (headless && run.frames < 0) run.frames = 600;
   // The camera toolkit's check rides on the demo scene: a tap blends to the other camera, the next shakes.
   engine.Scenes().sceneLoaded.Add([](Scene& scene, LoadSceneMode) {
     if (scene.Name() == kDemoSceneName) CorvaneTools::CameraManager::CameraDemo::AddTo(scene);
@@ -182,7 +198,7 @@ int Run(const Options& options) {
                               : engine.Scenes().LoadSceneAsync(options.sceneName, LoadSceneMode::Single);
   const fs::path capture = options.screenshot.empty() ? fs::path() : CaptureTemporary(options.screenshot);
 
-  RunFrames(engine, backend, options, headless, capture, *firstScene);
+  RunFrames(engine, backend, run, headless, capture, *firstScene);
 
   if (const int sig = QuitSignal()) Log::Infof("hooprun: quitting on signal {}", sig);
   engine.SendApplicationQuit();
@@ -200,6 +216,23 @@ int Run(const Options& options) {
     fs::remove(capture, ec);
   }
   return kExitOk;
+}
+
+}  // namespace hr::app
+
+namespace hr::app {
+
+int RunGame(int argc, char** argv) {
+  Options options;
+  if (auto code = ParseCommandLine(argc, argv, options, std::cout, std::cerr)) return *code;
+  if (Application::IsPhone()) {
+    // The content is inside the APK or the bundle, the saves in the app's own folder.
+    UseSdlAssetReader();
+    if (options.assetsDir.empty()) options.assetsDir = SdlAssetsRoot();
+    if (options.dataDir.empty()) options.dataDir = SdlDataDir();
+  }
+  if (auto code = ValidateOptions(options, std::cerr)) return *code;
+  return options.validateAssets ? CheckContent(options) : Run(options);
 }
 
 }  // namespace hr::app

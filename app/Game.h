@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "engine/backend/Backend.h"
 
 namespace hr::app {
 
@@ -12,5 +13,13 @@ int CheckContent(const Options& options);
 // missing, the first scene does not load or the screenshot was not written; kExitDataFolder when the
 // data folder is in use or unusable.
 int Run(const Options& options);
+
+// The whole program: read the command line, check it, run. The desktop's main and a phone's entry
+// point (SDL_main) both call it.
+int RunGame(int argc, char** argv);
+
+// While the backend is in the background, waits on its events (nothing is stepped or drawn) until
+// the foreground returns or a quit comes. True when it waited.
+bool WaitWhileSuspended(Engine& engine, Backend& backend);
 
 }  // namespace hr::app

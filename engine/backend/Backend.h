@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/math/Math.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderFrame.h"
 
 namespace hr {
@@ -23,9 +25,13 @@ struct BackendSettings {
   // No visible window: draw into an offscreen surface (for captures). With SDL_VIDEODRIVER=offscreen
   // this needs no display server.
   bool hidden = false;
+  // Use SDL's offscreen video driver (no display server) unless SDL_VIDEODRIVER names another.
+  bool offscreen = false;
   bool vsync = true;
   // Prefer a GLES 3.0 context over desktop GL 3.3 core (the phone path, on desktop for testing).
   bool preferGles = false;
+  // Screen insets to apply (a simulated notch and home bar); unset: the platform's are kept.
+  std::optional<Screen::Insets> safeArea;
 };
 
 // An RGBA8 image, top row first. (Not "Image": that is the UI's image component.)
@@ -47,6 +53,11 @@ class Backend : public Subsystem {
   virtual bool IsOpen() const = 0;
   // Whether frames can be drawn at all.
   virtual bool CanRender() const = 0;
+  // In the background (a phone app sent away, a minimised window): nothing is drawn, and the frame
+  // loop should not step until the foreground returns.
+  virtual bool Suspended() const { return false; }
+  // Waits up to timeoutMs for platform events and handles them (used while suspended).
+  virtual void WaitForEvents(int timeoutMs) { (void)timeoutMs; }
 
   // Builds and draws the current state now and reads it back; an empty image when not available.
   virtual FrameImage Capture() = 0;
@@ -61,11 +72,14 @@ class Backend : public Subsystem {
   const FrameStats& LastFrameStats() const { return lastStats_; }
   // Draw calls issued for the last frame drawn (counted at the GL calls).
   int LastDrawCalls() const { return lastDrawCalls_; }
+  // Frames drawn to the screen since the backend opened (captures by Capture() not counted).
+  uint64_t FramesPresented() const { return framesPresented_; }
 
  protected:
   std::filesystem::path capturePath_;
   FrameStats lastStats_;
   int lastDrawCalls_ = 0;
+  uint64_t framesPresented_ = 0;
 };
 
 }  // namespace hr

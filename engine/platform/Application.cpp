@@ -1,8 +1,16 @@
 #include "engine/platform/Application.h"
 
 #include <cstdlib>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 
 namespace hr::Application {
@@ -10,7 +18,16 @@ namespace hr::Application {
 namespace {
 std::filesystem::path g_dataDir;
 std::string g_version = "0.1.0";
-bool g_editor = true;
+bool g_editor = !IsPhone();
+
+struct LowMemoryHook {
+  std::string name;
+  std::function<void()> free;
+};
+std::vector<LowMemoryHook>& LowMemoryHooks() {
+  static std::vector<LowMemoryHook> hooks;
+  return hooks;
+}
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
@@ -31,11 +48,37 @@ void SetIsEditor(bool editor) { g_editor = editor; }
 const char* Platform() {
 #if defined(__ANDROID__)
   return "Android";
-#elif defined(__APPLE__)
+#elif defined(__APPLE__) && TARGET_OS_IPHONE
   return "iOS";
+#elif defined(__APPLE__)
+  return "macOS";
 #else
   return "Linux";
 #endif
+}
+
+bool IsPhone() {
+#if defined(__ANDROID__) || (defined(__APPLE__) && TARGET_OS_IPHONE)
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool OnLowMemory(std::string name, std::function<void()> free) {
+  LowMemoryHooks().push_back({std::move(name), std::move(free)});
+  return true;
+}
+
+void FreeRebuildableMemory() {
+  Log::Info("Application: low memory; freeing what can be rebuilt");
+  for (const LowMemoryHook& h : LowMemoryHooks()) {
+    try {
+      h.free();
+    } catch (const std::exception& e) {
+      Log::Errorf("Application: freeing {} failed: {}", h.name, e.what());
+    }
+  }
 }
 
 void Quit() {
@@ -48,6 +91,6 @@ namespace {
 [[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("Application", [] {
   hr::Application::SetPersistentDataPath({});
   hr::Application::SetVersion("0.1.0");
-  hr::Application::SetIsEditor(true);
+  hr::Application::SetIsEditor(!hr::Application::IsPhone());
 });
 }  // namespace

@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/render/TrueType.h"
 
 namespace hr {
@@ -33,9 +35,9 @@ FontAtlas& FontAtlas::Shared() {
 }
 
 TrueTypeLoad LoadTrueType(const std::filesystem::path& file, std::vector<uint8_t>& ttf, stbtt_fontinfo& info) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return TrueTypeLoad::CannotOpen;
-  ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes, error;
+  if (!AssetFile::Read(file, bytes, error)) return TrueTypeLoad::CannotOpen;
+  ttf.assign(bytes.begin(), bytes.end());
   const int offset = ttf.size() >= 12 ? stbtt_GetFontOffsetForIndex(ttf.data(), 0) : -1;
   if (offset < 0 || !stbtt_InitFont(&info, ttf.data(), offset)) return TrueTypeLoad::NotTrueType;
   return TrueTypeLoad::Ok;
@@ -144,6 +146,18 @@ bool FontAtlas::Pack(std::vector<Face>& faces) {
   return true;
 }
 
+const std::vector<uint8_t>& FontAtlas::EnsurePixels() {
+  // Packing is deterministic: the same glyph places, so the version stays.
+  if (pixels_.empty() && loaded_) Pack(faces_);
+  return pixels_;
+}
+
+void FontAtlas::FreePixels() {
+  if (pixels_.empty()) return;
+  Log::Infof("FontAtlas: freed {} KB of atlas pixels", pixels_.size() / 1024);
+  std::vector<uint8_t>().swap(pixels_);
+}
+
 bool FontAtlas::Load(const std::filesystem::path& dir) {
   std::vector<Face> faces(2);
   const std::filesystem::path files[2] = {dir / "DejaVuSans.ttf", dir / "DejaVuSans-Bold.ttf"};
@@ -172,9 +186,7 @@ bool FontAtlas::LoadDefault() {
   dirs.emplace_back("assets/fonts");
   dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
   for (const auto& d : dirs) {
-    std::error_code ec;
-    if (std::filesystem::exists(d / "DejaVuSans.ttf", ec) && std::filesystem::exists(d / "DejaVuSans-Bold.ttf", ec))
-      return Load(d);
+    if (AssetFile::Exists(d / "DejaVuSans.ttf") && AssetFile::Exists(d / "DejaVuSans-Bold.ttf")) return Load(d);
   }
   Log::Error("FontAtlas: no folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf was found");
   return false;
@@ -242,3 +254,8 @@ std::u32string DecodeUtf8(std::string_view s) {
 }
 
 }  // namespace hr
+
+namespace {
+[[maybe_unused]] const bool kLowMemory =
+    hr::Application::OnLowMemory("the glyph atlas", [] { hr::FontAtlas::Shared().FreePixels(); });
+}  // namespace

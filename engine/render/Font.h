@@ -41,7 +41,13 @@ class FontAtlas {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // The atlas texels (empty after FreePixels until EnsurePixels).
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  // The texels, rebuilt first when they were freed (an upload to a new context).
+  const std::vector<uint8_t>& EnsurePixels();
+  // Frees the texels once a backend has uploaded them (low memory); the glyphs and metrics stay.
+  void FreePixels();
+  bool HasPixels() const { return !pixels_.empty(); }
   uint64_t Version() const { return version_; }
 
   // The glyph, or '?' for characters outside the atlas, or null when nothing is loaded.

@@ -103,5 +103,73 @@ TEST(CommandLineTest, AScreenshotPathThatCannotTakeTheCaptureIsRefusedBeforeTheR
   EXPECT_EQ(ValidateOptions(zero, err), kExitUsage);
 }
 
+TEST(CommandLineTest, TheSafeAreaIsFourWholeNumbersOfPixels) {
+  struct Case {
+    const char* text;
+    std::optional<Screen::Insets> want;
+  } cases[] = {
+      {"132,102,0,0", Screen::Insets{132, 102, 0, 0}},
+      {"0,0,0,0", Screen::Insets{}},
+      {"1,2,3,4", Screen::Insets{1, 2, 3, 4}},
+      {"1,2,3", std::nullopt},
+      {"1,2,3,4,5", std::nullopt},
+      {"1,2,,4", std::nullopt},
+      {"1,-2,3,4", std::nullopt},
+      {"1, 2,3,4", std::nullopt},
+      {"1.5,2,3,4", std::nullopt},
+      {"100001,0,0,0", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseInsets(c.text), c.want);
+    const Parsed p = Parse({"--safe-area", c.text});
+    if (c.want) {
+      EXPECT_FALSE(p.code) << p.err;
+      EXPECT_EQ(p.options.safeArea, c.want);
+    } else {
+      EXPECT_EQ(p.code, kExitUsage);
+      EXPECT_NE(p.err.find("--safe-area: expected four whole numbers"), std::string::npos) << p.err;
+    }
+  }
+  EXPECT_FALSE(Parse({}).options.safeArea) << "unset: the platform's insets stay";
+}
+
+// Whether a window opens is found by opening it: no display variable makes a run headless, and only
+// a headless run gets a frame count of its own.
+TEST(CommandLineTest, NoDisplayVariableIsSniffedAndGlesComesFromTheFlagOrTheEnvironment) {
+  struct Env {
+    const char* name;
+    std::string was;
+    bool had;
+  } env[] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"HOOPRUN_GLES", "", false}};
+  for (Env& e : env)
+    if (const char* v = std::getenv(e.name)) e.was = v, e.had = true;
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("HOOPRUN_GLES");
+  std::ostringstream err;
+  Options o = Parse({}).options;
+  EXPECT_FALSE(ValidateOptions(o, err));
+  EXPECT_FALSE(o.headless);
+  EXPECT_EQ(o.frames, -1) << "a window runs until it is closed";
+  EXPECT_FALSE(o.gles);
+  EXPECT_TRUE(Parse({"--gles"}).options.gles);
+  setenv("HOOPRUN_GLES", "1", 1);
+  Options fromEnv = Parse({}).options;
+  EXPECT_FALSE(ValidateOptions(fromEnv, err));
+  EXPECT_TRUE(fromEnv.gles);
+  setenv("HOOPRUN_GLES", "0", 1);
+  Options off = Parse({}).options;
+  EXPECT_FALSE(ValidateOptions(off, err));
+  EXPECT_FALSE(off.gles);
+  for (const Env& e : env) {
+    if (e.had)
+      setenv(e.name, e.was.c_str(), 1);
+    else
+      unsetenv(e.name);
+  }
+}
+
 }  // namespace
 }  // namespace hr::app

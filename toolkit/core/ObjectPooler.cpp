@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/Application.h"
 
 namespace CorvaneTools::Core::DesignPatterns {
 
@@ -11,6 +12,12 @@ hr::Ref<ObjectPooler> g_instance;
 }
 
 ObjectPooler& ObjectPooler::Instance() { return PoolSingleton(g_instance, "ObjectPooler"); }
+
+int ObjectPooler::FreeIdleCopies() {
+  const int n = Store().FreeIdle();
+  if (n > 0) hr::Log::Infof("ObjectPooler: freed {} idle copies", n);
+  return n;
+}
 
 PoolStore& ObjectPooler::Store() {
   static PoolStore store([]() -> hr::Behaviour& { return Instance(); });
@@ -127,4 +134,9 @@ void ObjectPooler::ReleaseAllPoolsObjects() {
 namespace {
 [[maybe_unused]] const bool kProcessReset =
     hr::OnProcessReset("ObjectPooler", &CorvaneTools::Core::DesignPatterns::ObjectPooler::ResetStatics);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const bool kLowMemory = hr::Application::OnLowMemory(
+    "ObjectPooler's idle copies", [] { CorvaneTools::Core::DesignPatterns::ObjectPooler::FreeIdleCopies(); });
 }  // namespace

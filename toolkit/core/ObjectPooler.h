@@ -45,6 +45,8 @@ class ObjectPooler : public hr::Behaviour {
 
   static const PoolStore::Pool* PoolOf(const hr::GameObject& templateObject) { return Store().Find(templateObject); }
   static void ResetStatics();
+  // Destroys the idle copies (low memory); later requests make new ones. Returns how many.
+  static int FreeIdleCopies();
 
  private:
   static PoolStore& Store();

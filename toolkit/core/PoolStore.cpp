@@ -121,4 +121,17 @@ void PoolStore::ClearPool(Pool& pool) {
   }
 }
 
+int PoolStore::FreeIdle() {
+  int freed = 0;
+  for (auto& p : pools_) {
+    for (const auto& r : p->queue)
+      if (hr::GameObject* copy = r.Get()) {
+        hr::Destroy(copy);
+        ++freed;
+      }
+    p->queue.clear();
+  }
+  return freed;
+}
+
 }  // namespace CorvaneTools::Core

@@ -43,6 +43,8 @@ class PoolStore {
   void GiveBack(Pool& pool, hr::GameObject& copy);
   // Every live handed-out copy back to the queue in list order; dead ones dropped.
   void ClearPool(Pool& pool);
+  // Destroys the idle copies of every pool (low memory); a later Take makes new ones. Returns how many.
+  int FreeIdle();
   const std::vector<std::unique_ptr<Pool>>& Pools() const { return pools_; }
   void Reset() { pools_.clear(); }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/Application.h"
 
 namespace CorvaneTools::Spawnery {
 
@@ -11,6 +12,12 @@ hr::Ref<Spawnery> g_instance;
 }
 
 Spawnery& Spawnery::Instance() { return Core::PoolSingleton(g_instance, "Spawnery"); }
+
+int Spawnery::FreeIdleCopies() {
+  const int n = Store().FreeIdle();
+  if (n > 0) hr::Log::Infof("Spawnery: freed {} idle copies", n);
+  return n;
+}
 
 Core::PoolStore& Spawnery::Store() {
   static Core::PoolStore store([]() -> hr::Behaviour& { return Instance(); });
@@ -81,4 +88,9 @@ void Spawnery::ClearAllPools() {
 namespace {
 [[maybe_unused]] const bool kProcessReset =
     hr::OnProcessReset("Spawnery", &CorvaneTools::Spawnery::Spawnery::ResetStatics);
+}  // namespace
+
+namespace {
+[[maybe_unused]] const bool kLowMemory =
+    hr::Application::OnLowMemory("Spawnery's idle copies", [] { CorvaneTools::Spawnery::Spawnery::FreeIdleCopies(); });
 }  // namespace

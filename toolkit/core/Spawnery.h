@@ -62,6 +62,8 @@ class Spawnery : public hr::Behaviour {
   static const Core::PoolStore::Pool* PoolOf(const hr::Object& templateObject) { return Store().Find(templateObject); }
   // Forgets every pool (a new engine starts from scratch).
   static void ResetStatics();
+  // Destroys the idle copies (low memory); later requests make new ones. Returns how many.
+  static int FreeIdleCopies();
 
  private:
   static Core::PoolStore& Store();

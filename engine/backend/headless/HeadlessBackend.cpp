@@ -7,7 +7,7 @@ namespace hr {
 
 bool HeadlessBackend::Open(const BackendSettings& settings) {
   Screen::SetSize(settings.width, settings.height);
-  Screen::SetSafeArea({0, 0, static_cast<float>(settings.width), static_cast<float>(settings.height)});
+  if (settings.safeArea) Screen::SetSafeAreaInsets(*settings.safeArea);
   open_ = true;
   return true;
 }

@@ -82,9 +82,67 @@ GlRenderer::~GlRenderer() {
   for (GLuint* t : {&shadowTex_, &atlasTex_, &whiteTex_}) glDeleteTextures(1, t);
   glDeleteFramebuffers(1, &shadowFbo_);
   for (Program* p : {&lit_, &sky_, &dynamic_, &ui_, &shadow_}) glDeleteProgram(p->id);
+  DeleteTarget();
 }
 
-bool GlRenderer::Init(bool gles) {
+void GlRenderer::DeleteTarget() {
+  for (GLuint* f : {&msaaFbo_, &resolveFbo_})
+    if (*f) glDeleteFramebuffers(1, f);
+  for (GLuint* r : {&msaaColor_, &msaaDepth_, &resolveColor_})
+    if (*r) glDeleteRenderbuffers(1, r);
+  msaaFbo_ = resolveFbo_ = msaaColor_ = msaaDepth_ = resolveColor_ = 0;
+  targetWidth_ = targetHeight_ = 0;
+}
+
+bool GlRenderer::EnsureTarget(int width, int height) {
+  if (ownSamples_ <= 1) return false;
+  if (msaaFbo_ && width == targetWidth_ && height == targetHeight_) return true;
+  DeleteTarget();
+  auto renderbuffer = [&](GLuint& rb, GLsizei samples, GLenum format) {
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 1)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+  };
+  renderbuffer(msaaColor_, ownSamples_, GL_RGBA8);
+  renderbuffer(msaaDepth_, ownSamples_, GL_DEPTH24_STENCIL8);
+  renderbuffer(resolveColor_, 1, GL_RGBA8);
+  glGenFramebuffers(1, &msaaFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+  const bool msaaOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glGenFramebuffers(1, &resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+  const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (!msaaOk || !resolveOk) {
+    Log::Errorf("GlRenderer: the {}x multisampled target is incomplete; drawing without multisampling", ownSamples_);
+    DeleteTarget();
+    ownSamples_ = 0;
+    return false;
+  }
+  targetWidth_ = width;
+  targetHeight_ = height;
+  return true;
+}
+
+void GlRenderer::BindTarget() const { glBindFramebuffer(GL_FRAMEBUFFER, ownSamples_ > 1 ? msaaFbo_ : 0); }
+
+bool GlRenderer::Init(bool gles, int samples, int windowSamples) {
+  windowSamples_ = windowSamples;
+  ownSamples_ = 0;
+  if (samples > 1) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    ownSamples_ = std::min(samples, static_cast<int>(most));
+    if (ownSamples_ <= 1) ownSamples_ = 0;
+  }
+  gles_ = gles;
   header_ = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
                  : "#version 330 core\n";
   if (!Build(lit_, kLitVs, kLitFs, "lit") || !Build(sky_, kSkyVs, kSkyFs, "sky") ||
@@ -166,13 +224,13 @@ void GlRenderer::EnsureShadowMap() {
 }
 
 void GlRenderer::EnsureAtlas() {
-  const FontAtlas& atlas = FontAtlas::Shared();
+  FontAtlas& atlas = FontAtlas::Shared();
   if (!atlas.IsLoaded() || atlas.Version() == atlasVersion_) return;
   if (!atlasTex_) glGenTextures(1, &atlasTex_);
   glBindTexture(GL_TEXTURE_2D, atlasTex_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-               atlas.Pixels().data());
+               atlas.EnsurePixels().data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -226,6 +284,11 @@ int GlRenderer::Draw(const RenderFrame& frame) {
   drawCalls_ = 0;
   if (!ready_) return 0;
   EnsureAtlas();
+  if (ownSamples_ > 1) EnsureTarget(frame.width, frame.height);
+  BindTarget();
+#ifdef GL_MULTISAMPLE
+  if (!gles_) glEnable(GL_MULTISAMPLE);  // desktop GL's switch; always on in GLES
+#endif
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, frame.width, frame.height);
@@ -244,6 +307,19 @@ int GlRenderer::Draw(const RenderFrame& frame) {
   DrawUi(frame);
   glBindVertexArray(0);
   glUseProgram(0);
+  if (ownSamples_ > 1) {
+    // Resolve into a single-sample copy (kept for captures), then copy that to the window:
+    // a multisampled blit must go to a buffer of the same format, which the window may not have.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   return drawCalls_;
 }
 
@@ -271,7 +347,7 @@ void GlRenderer::DrawShadows(const CameraPass& pass) {
     first += n;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  BindTarget();
 }
 
 void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
@@ -295,7 +371,7 @@ void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
   const bool shadows = pass.shadows && anyCaster && shadowFbo_;
   if (shadows) DrawShadows(pass);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  BindTarget();
   glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
   glEnable(GL_SCISSOR_TEST);
   glScissor(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
@@ -411,12 +487,14 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
   rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
   std::vector<uint8_t> raw(rgba.size());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // The resolved copy when drawing multisampled: GLES cannot read a multisampled buffer.
+  glBindFramebuffer(GL_FRAMEBUFFER, ownSamples_ > 1 && resolveFbo_ ? resolveFbo_ : 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const size_t row = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
     std::memcpy(rgba.data() + static_cast<size_t>(height - 1 - y) * row, raw.data() + static_cast<size_t>(y) * row,

@@ -1,15 +1,22 @@
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
 
 #include <SDL.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <string_view>
+
+// Module pinning is for LeakSanitizer on the desktop; <link.h> does not exist on iOS.
+#if defined(__linux__) && !defined(__ANDROID__)
+#define HR_PIN_MODULES 1
 #include <dlfcn.h>
 #include <link.h>
-
-#include <stb_image_write.h>
-#include <cstdlib>
+#endif
 
 #include "engine/backend/sdl_gl/GlRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSource.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 
 namespace hr {
@@ -20,21 +27,32 @@ namespace {
 // allocations as leaks from an unknown module. Pinning every loaded module keeps them mapped until
 // exit so those reports resolve (and are not leaks of ours).
 void PinLoadedModules() {
+#ifdef HR_PIN_MODULES
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) -> int {
         if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },
       nullptr);
+#endif
+}
+
+bool PhonePlatform() {
+  const std::string_view p = SDL_GetPlatform();
+  return p == "Android" || p == "iOS";
 }
 
 // SDL's video subsystem is started once and stopped at exit: restarting it for every window
 // re-creates the GL driver's worker threads each time, which LeakSanitizer's exit scan trips over.
 bool sdlStarted = false;
 
+// Samples per pixel for smooth edges, where the context offers them.
+constexpr int kSamples = 4;
+
 }  // namespace
 
 SdlGlBackend::SdlGlBackend() = default;
+int SdlGlBackend::Samples() const { return renderer_ ? renderer_->Samples() : 1; }
 SdlGlBackend::~SdlGlBackend() { Close(); }
 
 bool SdlGlBackend::Open(const BackendSettings& settings) {
@@ -45,6 +63,10 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The back key reaches the game (it quits) instead of finishing the activity behind its back.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // A normal-priority hint: SDL_VIDEODRIVER in the environment still wins.
+  if (settings.offscreen && !sdlStarted) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (!sdlStarted && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Errorf("SdlGlBackend.Open: SDL_Init failed: {}", SDL_GetError());
     return false;
@@ -54,9 +76,16 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
 
-  // Desktop GL 3.3 core first (GLES first when asked), the other as the fallback.
-  for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
-    const bool es = (attempt == 0) == settings.preferGles;
+  // Desktop GL 3.3 core first (GLES first when asked), the other as the fallback; a visible window
+  // asks for 4x multisampling first and goes on without it. A hidden one draws into the renderer's
+  // own multisampled target, so captures look the same whatever surfaces the driver offers.
+  // (Mesa leaks a multisampled offscreen surface at exit; the renderer's target does the same job.)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool offscreenDriver = driver && std::string_view(driver) == "offscreen";
+  for (int attempt = 0; attempt < 4 && !context_; ++attempt) {
+    const bool es = (attempt < 2) == settings.preferGles;
+    const bool msaa = attempt % 2 == 0;
+    if (msaa && (settings.hidden || offscreenDriver)) continue;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -66,15 +95,19 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, msaa ? kSamples : 0);
+    const char* what = es ? "GLES 3.0" : "GL 3.3 core";
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                                settings.height, flags);
     if (!window_) {
-      Log::Warningf("SdlGlBackend.Open: no window for {}: {}", es ? "GLES 3.0" : "GL 3.3 core", SDL_GetError());
+      Log::Warningf("SdlGlBackend.Open: no window for {}{}: {}", what, msaa ? " with multisampling" : "",
+                    SDL_GetError());
       continue;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-      Log::Warningf("SdlGlBackend.Open: no {} context: {}", es ? "GLES 3.0" : "GL 3.3 core", SDL_GetError());
+      Log::Warningf("SdlGlBackend.Open: no {} context{}: {}", what, msaa ? " with multisampling" : "", SDL_GetError());
       SDL_DestroyWindow(window_);
       window_ = nullptr;
       continue;
@@ -91,19 +124,38 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
   SDL_GL_SetSwapInterval(settings.vsync && !settings.hidden ? 1 : 0);
   contextDescription_ = std::string(gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " (" +
                         reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ")";
+  windowSamples_ = 0;
+  if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &windowSamples_) != 0) windowSamples_ = 0;
   renderer_ = std::make_unique<gl::GlRenderer>();
-  if (!renderer_->Init(gles_)) {
+  if (!renderer_->Init(gles_, windowSamples_ > 1 ? 0 : kSamples, windowSamples_)) {
     Log::Error("SdlGlBackend.Open: the renderer could not be set up");
     Close();
     return false;
   }
   if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().LoadDefault();
+  // The platform decides how fingers arrive: the desktop plays the editor (the mouse is the finger),
+  // a phone is a device (touches).
+  Application::SetIsEditor(!PhonePlatform());
+  if (settings.safeArea) Screen::SetSafeAreaInsets(*settings.safeArea);
   UpdateScreen();
-  Log::Infof("SdlGlBackend: {}x{} pixels, {}", pixelWidth_, pixelHeight_, contextDescription_);
+  thread_ = SDL_ThreadID();
+  background_ = false;
+  minimized_ = false;
+  presentedContent_ = false;
+  framesPresented_ = 0;
+  SDL_AddEventWatch(&SdlGlBackend::WatchEvents, this);
+  watching_ = true;
+  videoDriver_ = driver ? driver : "";
+  Log::Infof("SdlGlBackend: {}x{} pixels, {}, {} ({})", pixelWidth_, pixelHeight_, contextDescription_,
+             renderer_->Samples() > 1 ? fmt::format("{}x multisampling", renderer_->Samples()) : "no multisampling",
+             windowSamples_ > 1 ? "the window's" : "the renderer's target");
+  Log::Infof("SdlGlBackend: video driver {}", videoDriver_);
   return true;
 }
 
 void SdlGlBackend::Close() {
+  if (watching_) SDL_DelEventWatch(&SdlGlBackend::WatchEvents, this);
+  watching_ = false;
   renderer_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   context_ = nullptr;
@@ -114,16 +166,84 @@ void SdlGlBackend::Close() {
 void SdlGlBackend::UpdateScreen() {
   if (!window_) return;
   SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
+  // The safe area follows from the size and the insets the platform (or --safe-area) set.
   Screen::SetSize(pixelWidth_, pixelHeight_);
-  // SDL2 reports no notch insets; the whole drawable is safe on desktop.
-  Screen::SetSafeArea({0, 0, static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
   float ddpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
     Screen::SetDpi(ddpi);
 }
 
-void SdlGlBackend::OnInput() {
+int SdlGlBackend::WatchEvents(void* self, SDL_Event* e) {
+  auto* b = static_cast<SdlGlBackend*>(self);
+  // On iOS these arrive from the system's callbacks and must be acted on before they return; on
+  // Android they come from the activity's thread, where only the flags may be touched.
+  const bool gameThread = SDL_ThreadID() == b->thread_;
+  switch (e->type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      b->background_ = true;
+      if (gameThread) b->EnterBackground();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      b->background_ = false;
+      if (gameThread) b->EnterForeground();
+      break;
+    case SDL_APP_LOWMEMORY:
+      if (gameThread)
+        Application::FreeRebuildableMemory();
+      else
+        b->lowMemory_ = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void SdlGlBackend::EnterBackground() {
+  background_ = true;
+  Engine* engine = Engine::TryCurrent();
+  if (engine) InputSource::Of(*engine).CancelAll();
+  if (engine && !paused_) engine->SendApplicationPause(true);
+  paused_ = true;
+  // The system may take the surface as soon as this returns: finish what was sent.
+  if (renderer_) glFinish();
+}
+
+void SdlGlBackend::EnterForeground() {
+  Engine* engine = Engine::TryCurrent();
+  if (Suspended()) return;
+  if (engine && paused_) engine->SendApplicationPause(false);
+  paused_ = false;
+}
+
+void SdlGlBackend::RebuildRenderer() {
+  Log::Warning("SdlGlBackend: the GL context was lost; rebuilding the renderer's resources");
+  // SDL made a new context in place of the lost one; the old one's objects are gone with it.
+  if (SDL_GLContext current = SDL_GL_GetCurrentContext()) context_ = current;
+  if (renderer_) renderer_->Abandon();
+  renderer_ = std::make_unique<gl::GlRenderer>();
+  if (!renderer_->Init(gles_, windowSamples_ > 1 ? 0 : kSamples, windowSamples_)) {
+    Log::Error("SdlGlBackend: the renderer could not be rebuilt; nothing is drawn");
+    renderer_.reset();
+  }
+}
+
+void SdlGlBackend::OnInput() { PumpEvents(); }
+
+void SdlGlBackend::WaitForEvents(int timeoutMs) {
   if (!window_) return;
+  SDL_WaitEventTimeout(nullptr, timeoutMs);
+  PumpEvents();
+}
+
+void SdlGlBackend::PumpEvents() {
+  if (!window_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void SdlGlBackend::Handle(const SDL_Event& e) {
   int winW = 1, winH = 1;
   SDL_GetWindowSize(window_, &winW, &winH);
   auto fromWindow = [&](int x, int y) {
@@ -136,72 +256,81 @@ void SdlGlBackend::OnInput() {
   };
   Engine* engine = Engine::TryCurrent();
   InputSource* input = engine ? &InputSource::Of(*engine) : nullptr;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        if (engine) engine->RequestQuit();
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        if (input) input->CancelAll();
-        if (engine && !paused_) engine->SendApplicationPause(true);
-        paused_ = true;
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        if (engine && paused_) engine->SendApplicationPause(false);
-        paused_ = false;
-        break;
-      case SDL_APP_TERMINATING:
-        if (engine) engine->RequestQuit();
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (engine) engine->SendApplicationFocus(true);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A finger held while focus goes would otherwise never lift.
-            if (input) input->CancelAll();
-            if (engine) engine->SendApplicationFocus(false);
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            if (engine && !paused_) engine->SendApplicationPause(true);
-            paused_ = true;
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-            if (engine && paused_) engine->SendApplicationPause(false);
-            paused_ = false;
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
-            UpdateScreen();
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (input && e.button.which != SDL_TOUCH_MOUSEID) {
-          const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-          input->PushMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, fromWindow(e.button.x, e.button.y));
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        if (input && e.motion.which != SDL_TOUCH_MOUSEID) input->PushMouseMove(fromWindow(e.motion.x, e.motion.y));
-        break;
-      case SDL_FINGERDOWN:
-        if (input) input->PushPlatformDown(e.tfinger.fingerId, fromTouch(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERMOTION:
-        if (input) input->PushPlatformMove(e.tfinger.fingerId, fromTouch(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERUP:
-        if (input) input->PushPlatformUp(e.tfinger.fingerId, fromTouch(e.tfinger.x, e.tfinger.y));
-        break;
-      default:
-        break;
-    }
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      if (engine) engine->RequestQuit();
+      break;
+    case SDL_KEYDOWN:
+      // Escape on a desktop, the back key on Android: quit, through the same quit (and save) as a close.
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && engine) {
+        Log::Infof("SdlGlBackend: quitting on the {} key", e.key.keysym.sym == SDLK_ESCAPE ? "Escape" : "back");
+        engine->RequestQuit();
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      EnterBackground();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      background_ = false;
+      EnterForeground();
+      break;
+    case SDL_APP_LOWMEMORY:
+      // Freed already when the warning came on this thread.
+      if (lowMemory_.exchange(false)) Application::FreeRebuildableMemory();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      RebuildRenderer();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (engine) engine->SendApplicationFocus(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A finger held while focus goes would otherwise never lift.
+          if (input) input->CancelAll();
+          if (engine) engine->SendApplicationFocus(false);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimized_ = true;
+          if (engine && !paused_) engine->SendApplicationPause(true);
+          paused_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          minimized_ = false;
+          EnterForeground();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          UpdateScreen();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (input && e.button.which != SDL_TOUCH_MOUSEID) {
+        const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        input->PushMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, fromWindow(e.button.x, e.button.y));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (input && e.motion.which != SDL_TOUCH_MOUSEID) input->PushMouseMove(fromWindow(e.motion.x, e.motion.y));
+      break;
+    case SDL_FINGERDOWN:
+      if (input) input->PushPlatformDown(e.tfinger.fingerId, fromTouch(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      if (input) input->PushPlatformMove(e.tfinger.fingerId, fromTouch(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      if (input) input->PushPlatformUp(e.tfinger.fingerId, fromTouch(e.tfinger.x, e.tfinger.y));
+      break;
+    default:
+      break;
   }
 }
 
@@ -215,10 +344,18 @@ int SdlGlBackend::DrawFrame() {
 }
 
 void SdlGlBackend::OnRender() {
-  if (!renderer_) return;
+  // In the background the surface may be gone (and drawing would only spend the battery).
+  if (!renderer_ || Suspended()) return;
   const bool capture = !capturePath_.empty();
   if (!renderEveryFrame && !capture) return;
-  DrawFrame();
+  SDL_GL_MakeCurrent(window_, context_);
+  builder_.Build(frame_, pixelWidth_, pixelHeight_);
+  // Until the first scene puts something on screen, nothing is shown: the empty-scene sky would
+  // flash before the splash.
+  if (!presentedContent_ && !capture && frame_.passes.empty() && frame_.ui.Empty()) return;
+  presentedContent_ = true;
+  lastStats_ = frame_.stats;
+  lastDrawCalls_ = renderer_->Draw(frame_);
   if (capture) {
     FrameImage img;
     img.width = pixelWidth_;
@@ -232,6 +369,7 @@ void SdlGlBackend::OnRender() {
       Log::Infof("SdlGlBackend: wrote {} ({}x{}, {} draw calls)", path.string(), img.width, img.height, lastDrawCalls_);
   }
   SDL_GL_SwapWindow(window_);
+  ++framesPresented_;
 }
 
 FrameImage SdlGlBackend::Capture() {

@@ -5,12 +5,14 @@
 // window it renders without a display server through the same code.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "engine/backend/Backend.h"
 #include "engine/render/FrameBuilder.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace hr {
 
@@ -28,6 +30,8 @@ class SdlGlBackend : public Backend {
   void Close() override;
   bool IsOpen() const override { return window_ != nullptr; }
   bool CanRender() const override { return renderer_ != nullptr; }
+  bool Suspended() const override { return background_.load() || minimized_; }
+  void WaitForEvents(int timeoutMs) override;
   FrameImage Capture() override;
   bool SaveScreenshot(const std::filesystem::path& path) override;
 
@@ -37,6 +41,12 @@ class SdlGlBackend : public Backend {
   // "OpenGL 3.3 core" or "OpenGL ES 3.0" plus the driver's version string.
   const std::string& ContextDescription() const { return contextDescription_; }
   bool IsGles() const { return gles_; }
+  // SDL's video driver ("x11", "wayland", "offscreen", "Android"...).
+  const std::string& VideoDriver() const { return videoDriver_; }
+  // Whether anyone can see the window: not on SDL's offscreen driver.
+  bool ShowsOnScreen() const { return window_ && videoDriver_ != "offscreen"; }
+  // Samples per pixel the frames are drawn with (1: none).
+  int Samples() const;
   // The drawable size in pixels.
   int PixelWidth() const { return pixelWidth_; }
   int PixelHeight() const { return pixelHeight_; }
@@ -48,6 +58,14 @@ class SdlGlBackend : public Backend {
 
  private:
   void UpdateScreen();
+  void PumpEvents();
+  void Handle(const SDL_Event& e);
+  void EnterBackground();
+  void EnterForeground();
+  // A lost context (Android) takes every GL object with it: the renderer is made again.
+  void RebuildRenderer();
+  // The platform's lifecycle events as SDL sends them, before they are queued (iOS needs that).
+  static int WatchEvents(void* self, SDL_Event* e);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -55,9 +73,18 @@ class SdlGlBackend : public Backend {
   FrameBuilder builder_;
   RenderFrame frame_;
   std::string contextDescription_;
+  std::string videoDriver_;
   bool gles_ = false;
-  bool paused_ = false;
+  bool paused_ = false;     // the engine was told the application paused
+  bool minimized_ = false;  // a desktop window minimised
+  // Set from the event watch, which may run on the platform's thread (Android's activity callbacks).
+  std::atomic<bool> background_{false};
+  std::atomic<bool> lowMemory_{false};
+  bool watching_ = false;
+  unsigned long thread_ = 0;       // the thread that opened the window (and runs the frame loop)
+  bool presentedContent_ = false;  // a frame with something in it has been shown
   int pixelWidth_ = 0, pixelHeight_ = 0;
+  int windowSamples_ = 0;  // the window's own multisampling (0: the renderer's target does it)
 };
 
 }  // namespace hr

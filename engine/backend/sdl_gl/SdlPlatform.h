@@ -1,0 +1,18 @@
+// What a phone build takes from SDL before anything is loaded: content read through SDL's file API
+// (the APK's assets on Android, the app bundle on iOS), where that content is, and the app's own
+// writable folder. The desktop keeps the file system; tests use the reader on plain files.
+#pragma once
+
+#include <filesystem>
+
+namespace hr {
+
+// Every later content read goes through SDL_RWFromFile.
+void UseSdlAssetReader();
+// The assets root as the SDL reader names it: "." on Android (paths inside the APK's assets), the
+// bundle's "assets" folder on iOS, else the folder beside the program.
+std::filesystem::path SdlAssetsRoot();
+// The app's private writable folder (SDL_GetPrefPath); empty when SDL cannot tell.
+std::filesystem::path SdlDataDir();
+
+}  // namespace hr
