@@ -48,6 +48,22 @@ void ActionTrigger::OnTriggerExit(hr::Collider& other) {
   PauseIfAsked();
 }
 
+void ActionTrigger2D::OnTriggerEnter2D(hr::Collider2D& other) {
+  if (!TagPasses(other.Tag()) || !allowInOut) return;
+  OnEnterTrigger.Invoke(other);
+  ActionOnEnter(other);
+  OnEnter.Invoke();
+  PauseIfAsked();
+}
+
+void ActionTrigger2D::OnTriggerExit2D(hr::Collider2D& other) {
+  if (!TagPasses(other.Tag()) || !allowInOut) return;
+  OnExitTrigger.Invoke(other);
+  ActionOnExit(other);
+  OnExit.Invoke();
+  PauseIfAsked();
+}
+
 const std::string& ActionCollision::TagOf(const hr::Collision& collision) {
   static const std::string none;
   if (hr::Transform* t = collision.transform.Get()) return t->Tag();
@@ -75,6 +91,10 @@ void GenericTrigger::ActionOnEnter(hr::Collider& other) {
   if (DestroyOnEnter) hr::Destroy(other.GetGameObject());
 }
 
+void GenericTrigger2D::ActionOnEnter(hr::Collider2D& other) {
+  if (DestroyOnEnter) hr::Destroy(other.GetGameObject());
+}
+
 }  // namespace CorvaneTools::Core::Helpers
 
 HR_REFLECT(CorvaneTools::Core::Helpers::ContactRelay) {
@@ -87,6 +107,11 @@ HR_REFLECT(CorvaneTools::Core::Helpers::ContactRelay) {
   HR_FIELD(waitDelay);
 }
 HR_REFLECT(CorvaneTools::Core::Helpers::ActionTrigger) { HR_BASE(CorvaneTools::Core::Helpers::ContactRelay); }
+HR_REFLECT(CorvaneTools::Core::Helpers::ActionTrigger2D) { HR_BASE(CorvaneTools::Core::Helpers::ContactRelay); }
+HR_REFLECT(CorvaneTools::Core::Helpers::GenericTrigger2D) {
+  HR_BASE(CorvaneTools::Core::Helpers::ActionTrigger2D);
+  HR_FIELD(DestroyOnEnter);
+}
 HR_REFLECT(CorvaneTools::Core::Helpers::ActionCollision) { HR_BASE(CorvaneTools::Core::Helpers::ContactRelay); }
 HR_REFLECT(CorvaneTools::Core::Helpers::GenericTrigger) {
   HR_BASE(CorvaneTools::Core::Helpers::ActionTrigger);

@@ -13,6 +13,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/reflect/EventList.h"
 
 namespace hr {
@@ -59,6 +60,20 @@ class ActionTrigger : public ContactRelay {
   void OnTriggerExit(hr::Collider& other) override;
 };
 
+// The same for the engine's 2D trigger zones (Physics2D.h): enter and exit, no stay.
+class ActionTrigger2D : public ContactRelay, public hr::TriggerReceiver2D {
+ public:
+  using TriggerEvent = hr::Event<hr::Collider2D&>;
+  TriggerEvent OnEnterTrigger;
+  TriggerEvent OnExitTrigger;
+
+  virtual void ActionOnEnter(hr::Collider2D& other) = 0;
+  virtual void ActionOnExit(hr::Collider2D& other) = 0;
+
+  void OnTriggerEnter2D(hr::Collider2D& other) override;
+  void OnTriggerExit2D(hr::Collider2D& other) override;
+};
+
 class ActionCollision : public ContactRelay {
  public:
   using CollisionEvent = hr::Event<const hr::Collision&>;
@@ -87,6 +102,14 @@ class GenericTrigger : public ActionTrigger {
   void ActionOnEnter(hr::Collider& other) override;
   void ActionOnStay(hr::Collider&) override {}
   void ActionOnExit(hr::Collider&) override {}
+};
+
+class GenericTrigger2D : public ActionTrigger2D {
+ public:
+  bool DestroyOnEnter = false;
+
+  void ActionOnEnter(hr::Collider2D& other) override;
+  void ActionOnExit(hr::Collider2D&) override {}
 };
 
 class GenericCollision : public ActionCollision {

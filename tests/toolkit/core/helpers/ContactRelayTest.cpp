@@ -181,6 +181,46 @@ TEST_F(ContactRelayTest, GenericTriggerDestroysTheEnteringObjectAtTheEndOfTheFra
   EXPECT_TRUE(kept);
 }
 
+// The 2D relay on the engine's 2D trigger zones: the tag filter and destroy-on-enter, no stay.
+TEST_F(ContactRelayTest, TwoDimensionalTriggerRelaysTaggedEntersAndExits) {
+  hr::GameObject& zone = hr::GameObject::Create("Zone2D");
+  zone.AddComponent<hr::BoxCollider2D>().isTrigger = true;
+  auto& trigger = zone.AddComponent<GenericTrigger2D>();
+  trigger.tagFilter = "Player";
+  trigger.DestroyOnEnter = true;
+  trigger.OnEnterTrigger.Add([this](hr::Collider2D& c) { events.push_back("enter " + c.GetGameObject().Name()); });
+  trigger.OnExitTrigger.Add([this](hr::Collider2D& c) { events.push_back("exit " + c.GetGameObject().Name()); });
+  trigger.OnEnter.AddListener([this] { events.push_back("list enter"); });
+  auto make = [](const std::string& name, const std::string& tag) -> hr::Ref<hr::GameObject> {
+    hr::GameObject& go = hr::GameObject::Create(name);
+    go.SetTag(tag);
+    go.GetTransform().SetPosition({-3, 0, 0});
+    go.AddComponent<hr::CircleCollider2D>();
+    return &go;
+  };
+  hr::Ref<hr::GameObject> enemy = make("Enemy", "Enemy");
+  hr::Ref<hr::GameObject> player = make("Player", "Player");
+  Step();
+  enemy->GetTransform().SetPosition({0, 0, 0});
+  Step(2, 0.02f);
+  EXPECT_TRUE(events.empty()) << "another tag raises nothing";
+  player->GetTransform().SetPosition({0, 0, 0});
+  Step(2, 0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter Player", "list enter"}));
+  EXPECT_FALSE(player) << "destroyed on enter";
+  EXPECT_TRUE(enemy);
+
+  // Without destroying, a tagged collider that leaves is relayed as an exit.
+  events.clear();
+  trigger.DestroyOnEnter = false;
+  hr::Ref<hr::GameObject> second = make("Player", "Player");
+  second->GetTransform().SetPosition({0, 0, 0});
+  Step(2, 0.02f);
+  second->GetTransform().SetPosition({5, 0, 0});
+  Step(2, 0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter Player", "list enter", "exit Player"}));
+}
+
 // The example a reader can copy: assets/scenes/trigger-door.json. A cube tagged Player slides
 // through a trigger zone whose event lists open the door on enter and close it on exit.
 TEST_F(ContactRelayTest, ExampleDoorOpensWhilePlayerIsInTheZone) {
