@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/Display.h"
 #include "app/Game.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
 #include "tests/common/TestEngine.h"
 
 namespace hr::app {
@@ -52,6 +54,28 @@ TEST_F(FrameLoopTest, TheLoopWaitsInTheBackgroundUntilTheForeground) {
   EXPECT_EQ(counter.updates, updates) << "nothing stepped while away";
   EXPECT_EQ(backend.FramesPresented(), presented);
   EXPECT_FALSE(backend.Suspended());
+}
+
+// A desktop where no window shows (SDL's offscreen driver: nobody sees it) runs headless; the
+// --safe-area insets reach the screen either way.
+TEST_F(FrameLoopTest, NoVisibleWindowFallsBackToHeadlessWithTheInsets) {
+  const char* was = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = was ? was : "";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("LP_NUM_THREADS", "0", 0);
+  Options options;
+  options.safeArea = Screen::Insets{100, 50, 0, 0};
+  bool headless = false;
+  Backend* backend = OpenDisplay(*engine, options, headless);
+  ASSERT_NE(backend, nullptr);
+  EXPECT_TRUE(headless);
+  EXPECT_STREQ(backend->Name(), "headless");
+  EXPECT_EQ(Screen::SafeArea(),
+            (Rect{0, 50, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height() - 150)}));
+  if (was)
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Asset.h"
+#include "engine/platform/Application.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/core/Instantiator.h"
 #include "toolkit/core/ObjectPooler.h"
@@ -91,6 +92,30 @@ TEST_F(PoolTest, SetPoolSizeOnlyFillsANewPool) {
   Spawnery::SetPoolSize(*templ, 2);
   Spawnery::SetPoolSize(*templ, 9);
   EXPECT_EQ(Spawnery::PoolOf(*templ)->queue.size(), 5u);
+}
+
+// Low memory destroys the idle copies of both pools; the copies handed out stay, and the pools make
+// new copies when asked again.
+TEST_F(PoolTest, LowMemoryFreesIdleCopiesOnly) {
+  hr::GameObject& other = hr::GameObject::Create("Other");
+  other.SetActive(false);
+  Spawnery::SetPoolSize(*templ, 3);
+  ObjectPooler::SetPoolSize(other, 2);
+  hr::Ref<hr::GameObject> out(Spawnery::Instantiate(*templ));
+  ASSERT_TRUE(out.Get());
+  hr::Ref<hr::GameObject> idle = Spawnery::PoolOf(*templ)->queue.front();
+  hr::Application::FreeRebuildableMemory();
+  Step();
+  EXPECT_TRUE(Spawnery::PoolOf(*templ)->queue.empty());
+  EXPECT_TRUE(ObjectPooler::PoolOf(other)->queue.empty());
+  EXPECT_TRUE(idle.WasDestroyed());
+  ASSERT_TRUE(out.Get()) << "a copy in use is not idle";
+  EXPECT_TRUE(out->ActiveSelf());
+  EXPECT_TRUE(log.Contains(hr::LogType::Log, "Spawnery: freed 2 idle copies"));
+  EXPECT_TRUE(log.Contains(hr::LogType::Log, "ObjectPooler: freed 2 idle copies"));
+  hr::GameObject* again = Spawnery::Instantiate(*templ);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->ActiveSelf());
 }
 
 TEST_F(PoolTest, AQueuedCopyDestroyedElsewhereIsReplaced) {
