@@ -8,10 +8,6 @@
 
 namespace CorvaneTools::Core::Helpers {
 
-void ContactRelay::PauseIfAsked() {
-  if (waitDelay) StartCoroutine(Pause());
-}
-
 hr::Routine ContactRelay::Pause() {
   allowInOut = !allowInOut;
   ++runningPauses_;
@@ -27,11 +23,7 @@ void ContactRelay::OnDisable() {
 }
 
 void ActionTrigger::OnTriggerEnter(hr::Collider& other) {
-  if (!TagPasses(other.Tag()) || !allowInOut) return;
-  OnEnterTrigger.Invoke(other);
-  ActionOnEnter(other);
-  OnEnter.Invoke();
-  PauseIfAsked();
+  Relay(other.Tag(), OnEnterTrigger, other, OnEnter, [&] { ActionOnEnter(other); });
 }
 
 void ActionTrigger::OnTriggerStay(hr::Collider& other) {
@@ -41,27 +33,15 @@ void ActionTrigger::OnTriggerStay(hr::Collider& other) {
 }
 
 void ActionTrigger::OnTriggerExit(hr::Collider& other) {
-  if (!TagPasses(other.Tag()) || !allowInOut) return;
-  OnExitTrigger.Invoke(other);
-  ActionOnExit(other);
-  OnExit.Invoke();
-  PauseIfAsked();
+  Relay(other.Tag(), OnExitTrigger, other, OnExit, [&] { ActionOnExit(other); });
 }
 
 void ActionTrigger2D::OnTriggerEnter2D(hr::Collider2D& other) {
-  if (!TagPasses(other.Tag()) || !allowInOut) return;
-  OnEnterTrigger.Invoke(other);
-  ActionOnEnter(other);
-  OnEnter.Invoke();
-  PauseIfAsked();
+  Relay(other.Tag(), OnEnterTrigger, other, OnEnter, [&] { ActionOnEnter(other); });
 }
 
 void ActionTrigger2D::OnTriggerExit2D(hr::Collider2D& other) {
-  if (!TagPasses(other.Tag()) || !allowInOut) return;
-  OnExitTrigger.Invoke(other);
-  ActionOnExit(other);
-  OnExit.Invoke();
-  PauseIfAsked();
+  Relay(other.Tag(), OnExitTrigger, other, OnExit, [&] { ActionOnExit(other); });
 }
 
 const std::string& ActionCollision::TagOf(const hr::Collision& collision) {
@@ -72,19 +52,11 @@ const std::string& ActionCollision::TagOf(const hr::Collision& collision) {
 }
 
 void ActionCollision::OnCollisionEnter(const hr::Collision& collision) {
-  if (!IsActive || !TagPasses(TagOf(collision)) || !allowInOut) return;
-  OnEnterCollider.Invoke(collision);
-  ActionOnEnter(collision);
-  OnEnter.Invoke();
-  PauseIfAsked();
+  if (IsActive) Relay(TagOf(collision), OnEnterCollider, collision, OnEnter, [&] { ActionOnEnter(collision); });
 }
 
 void ActionCollision::OnCollisionExit(const hr::Collision& collision) {
-  if (!IsActive || !TagPasses(TagOf(collision)) || !allowInOut) return;
-  OnExitCollider.Invoke(collision);
-  ActionOnExit(collision);
-  OnExit.Invoke();
-  PauseIfAsked();
+  if (IsActive) Relay(TagOf(collision), OnExitCollider, collision, OnExit, [&] { ActionOnExit(collision); });
 }
 
 void GenericTrigger::ActionOnEnter(hr::Collider& other) {

@@ -36,8 +36,17 @@ class ContactRelay : public hr::Behaviour {
   void OnDisable() override;
 
  protected:
-  // After an accepted enter or exit.
-  void PauseIfAsked();
+  // An enter or exit: when the tag passes and the relay is open, the code-side callback, the action,
+  // the event list, then the pause if one is asked for.
+  template <class Other, class Action>
+  void Relay(const std::string& tag, const hr::Event<Other&>& callback, Other& other, const hr::EventList& list,
+             Action&& action) {
+    if (!TagPasses(tag) || !allowInOut) return;
+    callback.Invoke(other);
+    action();
+    list.Invoke();
+    if (waitDelay) StartCoroutine(Pause());
+  }
 
  private:
   hr::Routine Pause();
