@@ -24,6 +24,11 @@ class LevelLink {
   virtual std::vector<int32_t> ScoredMoneyShotSpots() const = 0;
   // The component the flow's timed routines run on (they stop with the level scene).
   virtual hr::Behaviour& RoutineHost() = 0;
+  // The money-shot round's attempts: the design's base count and the bonus ones the score earned.
+  virtual int BaseEndgameAttempt() const { return 0; }
+  virtual int BonusGameAttempt() const { return 0; }
+  // The round, a MoneyShotLink, for the screens that follow its shots; null when there is none.
+  virtual hr::Behaviour* MoneyShotRound() { return nullptr; }
 
   static LevelLink* Current();
   // `controller` must implement LevelLink; the newest registration wins.

@@ -5,8 +5,10 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "game/screens/CurrencyMenu.h"
+#include "game/screens/MoneyShotScreens.h"
 #include "game/screens/ResultScreens.h"
 #include "game/screens/ScaleTween.h"
 #include "game/screens/UAHand.h"
@@ -93,15 +95,17 @@ void FillScore(Menus::ScoreMenu& menu) {
   menu.shotPoint = &bar;
 }
 
-void FillTuto(Menu& menu) {
-  hr::Transform& body = BodyOf(menu);
-  // On a dark pill and with a dark outline, so the hint reads over a white platform too.
-  hr::GameObject& hint = CreateRectChild("Hint", body, {0.5f, 0.3f}, {720, 120}, {0, 0});
+// A hint on a dark pill, so it reads over a white platform or the court too.
+void Hint(hr::Transform& body, const std::string& text, float width, float size) {
+  hr::GameObject& hint = CreateRectChild("Hint", body, {0.5f, 0.3f}, {width, 120}, {0, 0});
   Box(hint, Hex("#0F172AB3"), 60);
-  Label(CreateRectChild("Label", hint.GetTransform(), {0.5f, 0.5f}, {700, 100}), "TAP TO SHOOT", 64, Hex("#FFFFFF"),
+  Label(CreateRectChild("Label", hint.GetTransform(), {0.5f, 0.5f}, {width - 20, 100}), text, size, Hex("#FFFFFF"),
         true);
-  // The hand taps in a loop over the hint: a white rounded "finger" with a ring under its tip.
-  hr::GameObject& hand = CreateRectChild("Hand", body, {0.5f, 0.42f}, {160, 200}, {60, 0});
+}
+
+// The hand taps in a loop over a hint: a white rounded "finger" with a ring under its tip.
+void Hand(hr::Transform& body, hr::Vector2 anchor, float press) {
+  hr::GameObject& hand = CreateRectChild("Hand", body, anchor, {160, 200}, {60, 0});
   Box(CreateRectChild("Ring", hand.GetTransform(), {0.3f, 0.85f}, {120, 120}), Hex("#0F172A59"), 60);
   Box(CreateRectChild("PalmOutline", hand.GetTransform(), {0.5f, 0.35f}, {142, 152}), kInk, 56);
   Box(CreateRectChild("FingerOutline", hand.GetTransform(), {0.3f, 0.75f}, {60, 132}), kInk, 30);
@@ -110,11 +114,68 @@ void FillTuto(Menu& menu) {
   auto& bob = hand.AddComponent<Brightkit::ScaleTween>();
   bob.from = 1;
   bob.to = 0.88f;
-  bob.duration = 0.45f;
+  bob.duration = press;
   bob.easing = hr::Ease::InOutSine;
   bob.autoStart = true;
   bob.forceFromScaleOnEnable = true;
   bob.realTime = true;
+}
+
+void FillTuto(Menu& menu) {
+  hr::Transform& body = BodyOf(menu);
+  Hint(body, "TAP TO SHOOT", 720, 64);
+  Hand(body, {0.5f, 0.42f}, 0.45f);
+}
+
+void FillMoneyShotIntro(Menu& menu) {
+  // A dark band across the upper middle with the title in gold; it pops in.
+  hr::GameObject& band = CreateRectChild("Banner", BodyOf(menu), {0.5f, 0.64f}, {1080, 280}, {0, 0});
+  Box(band, Hex("#0F172AD9"), 0);
+  Box(CreateRectChild("Rule", band.GetTransform(), {0.5f, 0}, {1080, 10}, {0, 5}), kGold, 0);
+  Box(CreateRectChild("RuleTop", band.GetTransform(), {0.5f, 1}, {1080, 10}, {0, -5}), kGold, 0);
+  Label(CreateRectChild("Title", band.GetTransform(), {0.5f, 0.5f}, {1040, 220}), "MONEY SHOT!", 136, kGold, true);
+  auto& pop = band.AddComponent<Brightkit::ScaleTween>();
+  pop.from = 0.6f;
+  pop.to = 1;
+  pop.duration = 0.3f;
+  pop.loop = 1;
+  pop.easing = hr::Ease::OutBack;
+  pop.autoStart = true;
+  pop.forceFromScaleOnEnable = true;
+  pop.realTime = true;
+}
+
+void FillMoneyShotTuto(Menu& menu) {
+  hr::Transform& body = BodyOf(menu);
+  Hint(body, "HOLD TO AIM, RELEASE TO SHOOT", 980, 52);
+  // Held longer than the level's tap: a slow press.
+  Hand(body, {0.5f, 0.42f}, 0.9f);
+}
+
+void FillMoneyShotPrize(Menus::MoneyShotPrizeMenu& menu) {
+  hr::GameObject& badge = CreateRectChild("Badge", BodyOf(menu), {0.5f, 1}, {560, 190}, {0, -48 - 160 - 100});
+  Box(badge, kPanel, 48);
+  hr::Transform& b = badge.GetTransform();
+  Label(CreateRectChild("Caption", b, {0.5f, 1}, {500, 50}, {0, -36}), "PRIZE", 36, Hex("#64748B"), true);
+  Coin(b, {0.5f, 0}, 96, {-190, 74});
+  hr::GameObject& amount = CreateRectChild("Amount", b, {0.5f, 0}, {360, 110}, {60, 74});
+  hr::Text& text = Label(amount, "0", 96, Hex("#E0A800"), true);
+  text.SetAlignment(hr::Text::Alignment::Left);
+  menu.moneyAmountText = &text;
+  menu.main = &badge;
+}
+
+void FillMinigameShots(Menus::MinigameShotMenu& menu) {
+  // One mark per attempt in a row under the prize badge.
+  hr::GameObject& row = CreateRectChild("Marks", BodyOf(menu), {0.5f, 1}, {900, 96}, {0, -48 - 160 - 100 - 170});
+  auto& layout = row.AddComponent<hr::HorizontalLayoutGroup>();
+  layout.spacing = 24;
+  layout.childAlignment = hr::LayoutGroup::Alignment::MiddleCenter;
+  layout.childForceExpandWidth = false;
+  layout.childForceExpandHeight = false;
+  menu.container = &row.GetTransform();
+  menu.unitPrefab = LoadPrefab("prefabs/ShotMark");
+  menu.unitBonusPrefab = LoadPrefab("prefabs/ShotMarkBonus");
 }
 
 hr::Text& CardLine(hr::Transform& card, const char* name, float y, const std::string& left, float size) {
@@ -225,6 +286,10 @@ Menu& AddMenu(hr::GameObject& canvas, const std::string& name) {
   if (name == "BallStackMenu") return canvas.AddComponent<Menus::BallStackMenu>();
   if (name == "TestMenu") return canvas.AddComponent<Menus::TestMenu>();
   if (name == "CurrencyMenu") return canvas.AddComponent<Menus::CurrencyMenu>();
+  if (name == "MoneyShotIntroMenu") return canvas.AddComponent<Menus::MoneyShotIntroMenu>();
+  if (name == "MoneyShotTutoMenu") return canvas.AddComponent<Menus::MoneyShotTutoMenu>();
+  if (name == "MoneyShotPrizeMenu") return canvas.AddComponent<Menus::MoneyShotPrizeMenu>();
+  if (name == "MinigameShotMenu") return canvas.AddComponent<Menus::MinigameShotMenu>();
   return canvas.AddComponent<Menu>();
 }
 
@@ -244,6 +309,14 @@ void Fill(CorvaneTools::Menus::MenuManager& manager) {
       FillCurrency(*m);
     else if (auto* m = dynamic_cast<Menus::TestMenu*>(menu))
       FillTest(*m);
+    else if (auto* m = dynamic_cast<Menus::MoneyShotIntroMenu*>(menu))
+      FillMoneyShotIntro(*m);
+    else if (auto* m = dynamic_cast<Menus::MoneyShotTutoMenu*>(menu))
+      FillMoneyShotTuto(*m);
+    else if (auto* m = dynamic_cast<Menus::MoneyShotPrizeMenu*>(menu))
+      FillMoneyShotPrize(*m);
+    else if (auto* m = dynamic_cast<Menus::MinigameShotMenu*>(menu))
+      FillMinigameShots(*m);
   }
 }
 

@@ -14,7 +14,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
-#include "game/level/Shot.h"
+#include "game/core/Shot.h"
 
 namespace hr {
 class Rigidbody;

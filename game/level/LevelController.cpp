@@ -49,6 +49,8 @@ std::vector<int32_t> LevelController::ScoredMoneyShotSpots() const {
   return m ? m->ScoredSpots() : std::vector<int32_t>{};
 }
 
+hr::Behaviour* LevelController::MoneyShotRound() { return minigame.Get(); }
+
 void LevelController::Start() {
   if (::Minigame* m = minigame.Get()) m->Show(false);
 }

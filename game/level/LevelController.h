@@ -62,6 +62,9 @@ class LevelController : public CorvaneTools::Core::Singleton<LevelController>, p
   LevelScore* Score() const { return score_.get(); }
   int baseEndgameAttempt() const { return baseEndgameAttempt_; }
   int bonusGameAttempt() const { return bonusGameAttempt_; }
+  int BaseEndgameAttempt() const override { return baseEndgameAttempt_; }
+  int BonusGameAttempt() const override { return bonusGameAttempt_; }
+  hr::Behaviour* MoneyShotRound() override;
 
   std::vector<hr::Ref<hr::Prefab>> lds;  // the level designs in order of play
   hr::Ref<::Minigame> minigame;

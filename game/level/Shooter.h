@@ -10,7 +10,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Math.h"
 #include "game/level/Ball.h"
-#include "game/level/Shot.h"
+#include "game/core/Shot.h"
 
 class JumperBase;
 

@@ -10,7 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
-#include "game/level/Shot.h"
+#include "game/core/Shot.h"
 
 namespace hr {
 class Text;

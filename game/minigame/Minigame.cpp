@@ -17,6 +17,7 @@
 #include "game/level/Shooter.h"
 #include "game/minigame/Trajectory.h"
 #include "game/minigame/TrajectoryDisplay.h"
+#include "game/screens/MoneyShotScreens.h"
 #include "toolkit/menus/MenuManager.h"
 
 namespace {
@@ -104,13 +105,13 @@ void Minigame::StartGame(Shooter* s) {
     return;
   }
   ShowMenu(IntroMenu);
+  if (auto* intro = dynamic_cast<Menus::MoneyShotIntroMenu*>(MenuOf(IntroMenu))) intro->HideAfterDelay(kIntroHideDelay);
   StartCoroutine(AfterIntro());
+  // The analytics tracker's SendEndgameShootEvent is bound to OnShotEnd here once the tracker exists.
 }
 
 hr::Routine Minigame::AfterIntro() {
-  co_await hr::WaitForSecondsRealtime{kIntroHideDelay};
-  HideMenu(IntroMenu);
-  co_await hr::WaitForSecondsRealtime{kAfterIntroDelay - kIntroHideDelay};
+  co_await hr::WaitForSecondsRealtime{kAfterIntroDelay};
   Input::OnDownEvent.Remove(this, &Minigame::FirstDownInput);
   Input::OnDownEvent.Add(this, &Minigame::FirstDownInput);
   ShowMenu(TutoMenu);
@@ -146,7 +147,7 @@ hr::Routine Minigame::AttemptStart() {
   co_await hr::WaitForSeconds{kBasketMoveDuration};
   if (TrajectoryDisplay* d = trajectoryDisplay.Get())
     if (Shooter* s = shooter.Get()) d->GetGameObject().GetTransform().SetPosition(s->shootStartPoint());
-  ShowMenu(PrizeMenu);
+  ShowPrizeBadge(attempt->spot.moneyAmount);
   firstDownOnce = false;
   BindAimHandlers();
   OnReadyToShoot.Invoke(attempt);
@@ -190,8 +191,16 @@ void Minigame::ShowArc(bool value) {
   if (TrajectoryDisplay* d = trajectoryDisplay.Get()) d->GetGameObject().SetActive(value);
 }
 
+void Minigame::ShowPrizeBadge(int32_t money) {
+  ShowMenu(PrizeMenu);
+  if (auto* prize = dynamic_cast<Menus::MoneyShotPrizeMenu*>(MenuOf(PrizeMenu))) {
+    prize->SetPrize(money);
+    prize->ShowPrize(true);
+  }
+}
+
 void Minigame::HidePrizeBadge() {
-  // The badge belongs to the prize screen; with a plain menu there is nothing more to hide.
+  if (auto* prize = dynamic_cast<Menus::MoneyShotPrizeMenu*>(MenuOf(PrizeMenu))) prize->ShowPrize(false);
 }
 
 void Minigame::FirstTrajectoryUpdate() {

@@ -14,6 +14,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
+#include "game/core/MoneyShotLink.h"
 #include "game/level/ShootingGame.h"
 
 namespace hr {
@@ -22,7 +23,7 @@ class ParticleSystem;
 class Trajectory;
 class TrajectoryDisplay;
 
-class Minigame : public ShootingGame {
+class Minigame : public ShootingGame, public MoneyShotLink {
  public:
   struct ShootingSpot {
     float distance = 15;  // from the corner, along world +z
@@ -46,7 +47,7 @@ class Minigame : public ShootingGame {
   };
   using AttemptPtr = std::shared_ptr<MoneyShotAttempt>;
 
-  // Real-time delays of the intro, and the game-time steps of an attempt.
+  // Real-time delays of the intro (the banner hides itself), and the game-time steps of an attempt.
   static constexpr float kIntroHideDelay = 1.4f;
   static constexpr float kAfterIntroDelay = 1.5f;
   static constexpr float kBasketMoveDuration = 0.5f;
@@ -61,6 +62,9 @@ class Minigame : public ShootingGame {
   int AttemptsCount() const { return static_cast<int>(spots.size()); }
   const std::vector<AttemptPtr>& Attempts() const { return attempts; }
   int CurrentAttempt() const { return currentAttempt; }
+  // What the shot counter follows.
+  const std::vector<ShotPtr>& ShotsTaken() const override { return shootSession.shotsTaken; }
+  hr::Event<ShotPtr>& ShotEndEvent() override { return OnShotEnd; }
 
   void StartGame(Shooter* shooter) override;
   ShotPtr Shoot(hr::Vector3 targetPos) override;
@@ -116,6 +120,7 @@ class Minigame : public ShootingGame {
   void UnbindAimHandlers();
   void ShowArc(bool value);
   ::Trajectory* Arc() const;
+  void ShowPrizeBadge(int32_t money);
   void HidePrizeBadge();
 
   hr::Tween basketMove_;

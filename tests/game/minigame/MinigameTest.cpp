@@ -12,11 +12,15 @@
 #include "engine/core/Time.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
 #include "game/level/Basket.h"
 #include "game/level/Player.h"
 #include "game/minigame/Trajectory.h"
 #include "game/minigame/TrajectoryDisplay.h"
+#include "game/screens/MoneyShotScreens.h"
 #include "tests/game/level/LevelFixture.h"
+#include "toolkit/menus/MenuManager.h"
+#include "toolkit/menus/ScreenBuilders.h"
 
 namespace leveltest {
 namespace {
@@ -277,6 +281,53 @@ TEST_F(MinigameTest, ThreeAttemptsInOrderTwoScoresAndTheEndClearsEveryShootingLi
   EXPECT_TRUE(Input::OnDownEvent.Empty() && Input::OnUpEvent.Empty() && Input::OnHeldEvent.Empty());
   ASSERT_FALSE(fxAtShotEnd.empty());
   EXPECT_EQ(fxAtShotEnd[0], std::make_pair(true, false)) << "distance 2 is under 15: the first effect";
+}
+
+TEST_F(MinigameTest, TheRoundDrivesItsScreensIntroHintPrizeBadgeAndCounter) {
+  using CorvaneTools::Menus::Menu;
+  using CorvaneTools::Menus::MenuList;
+  auto& manager = CorvaneTools::Menus::BuildMenuManager(
+      {"MoneyShotIntroMenu", "MoneyShotTutoMenu", "MoneyShotPrizeMenu", "MinigameShotMenu"}, 100,
+      [](hr::GameObject& canvas, const std::string& name) -> Menu& {
+        if (name == "MoneyShotIntroMenu") return canvas.AddComponent<Menus::MoneyShotIntroMenu>();
+        if (name == "MoneyShotPrizeMenu") return canvas.AddComponent<Menus::MoneyShotPrizeMenu>();
+        if (name == "MinigameShotMenu") return canvas.AddComponent<Menus::MinigameShotMenu>();
+        return canvas.AddComponent<Menus::MoneyShotTutoMenu>();
+      });
+  auto* intro = manager.GetGameObject().GetComponentInChildren<Menus::MoneyShotIntroMenu>(true);
+  auto* tuto = manager.GetGameObject().GetComponentInChildren<Menus::MoneyShotTutoMenu>(true);
+  auto* prize = manager.GetGameObject().GetComponentInChildren<Menus::MoneyShotPrizeMenu>(true);
+  auto* counter = manager.GetGameObject().GetComponentInChildren<Menus::MinigameShotMenu>(true);
+  manager.menuList.moneyShotIntroMenu = intro;
+  manager.menuList.moneyShotTutoMenu = tuto;
+  manager.menuList.moneyShotPrizeMenu = prize;
+  manager.menuList.minigameShotMenu = counter;
+  prize->main = &hr::GameObject::Create("Badge");
+  prize->moneyAmountText = &hr::GameObject::Create("Amount").AddComponent<hr::Text>();
+  Step();
+
+  game->spots = {{12, 0, 1200}, {20, 0, 2000}};
+  game->StartGame(shooter);
+  Step();
+  EXPECT_TRUE(intro->IsShownOrAlmost());
+  StepFor(Minigame::kIntroHideDelay + 0.03f);
+  EXPECT_TRUE(intro->IsHiddenOrAlmost()) << "the banner hid itself";
+  EXPECT_FALSE(tuto->IsShownOrAlmost());
+  StepFor(Minigame::kAfterIntroDelay - Minigame::kIntroHideDelay);
+  EXPECT_TRUE(tuto->IsShownOrAlmost());
+  EXPECT_TRUE(counter->IsShownOrAlmost());
+  EXPECT_TRUE(prize->IsShownOrAlmost());
+  EXPECT_FALSE(prize->main->ActiveSelf()) << "no badge while the basket slides";
+  RunToReady();
+  EXPECT_TRUE(prize->main->ActiveSelf());
+  EXPECT_EQ(prize->moneyAmountText->GetText(), "1200");
+  Input::OnDownEvent.Invoke();
+  EXPECT_TRUE(tuto->IsHiddenOrAlmost()) << "the first touch of the round";
+  Input::OnUpEvent.Invoke();
+  EXPECT_FALSE(prize->main->ActiveSelf()) << "hidden at release";
+  RunToReady();
+  EXPECT_EQ(prize->moneyAmountText->GetText(), "2000");
+  EXPECT_TRUE(prize->main->ActiveSelf());
 }
 
 TEST_F(MinigameTest, RoundWithoutSpotsEndsAtOnce) {
