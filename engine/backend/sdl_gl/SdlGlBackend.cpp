@@ -14,6 +14,7 @@
 #endif
 
 #include "engine/backend/sdl_gl/GlRenderer.h"
+#include "engine/backend/sdl_gl/SdlPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSource.h"
 #include "engine/platform/Application.h"
@@ -86,6 +87,9 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
     const bool es = (attempt < 2) == settings.preferGles;
     const bool msaa = attempt % 2 == 0;
     if (msaa && (settings.hidden || offscreenDriver)) continue;
+#ifdef HR_GL_SYSTEM_GLES
+    if (!es) continue;  // the system's GLES library serves GLES contexts only
+#endif
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -239,6 +243,11 @@ void SdlGlBackend::WaitForEvents(int timeoutMs) {
 
 void SdlGlBackend::PumpEvents() {
   if (!window_) return;
+  if (auto insets = TakePostedSafeAreaInsets()) {
+    Screen::SetSafeAreaInsets(*insets);
+    Log::Infof("SdlGlBackend: screen insets top {} bottom {} left {} right {}", insets->top, insets->bottom,
+               insets->left, insets->right);
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
 }

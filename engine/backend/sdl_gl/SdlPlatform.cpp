@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <mutex>
 #include <string>
+#include <utility>
 
+#include "engine/core/ProcessState.h"
 #include "engine/platform/AssetFile.h"
 
 namespace hr {
@@ -57,6 +60,23 @@ AssetFile::Status FindWithSdl(const std::filesystem::path& path) {
   return AssetFile::Status::File;
 }
 
+std::mutex g_insetsMutex;
+std::optional<Screen::Insets> g_postedInsets;
+
+}  // namespace
+
+void PostSafeAreaInsets(Screen::Insets insets) {
+  std::lock_guard lock(g_insetsMutex);
+  g_postedInsets = insets;
+}
+
+std::optional<Screen::Insets> TakePostedSafeAreaInsets() {
+  std::lock_guard lock(g_insetsMutex);
+  return std::exchange(g_postedInsets, std::nullopt);
+}
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = OnProcessReset("posted screen insets", [] { TakePostedSafeAreaInsets(); });
 }  // namespace
 
 void UseSdlAssetReader() { AssetFile::SetReader({"SDL", ReadWithSdl, FindWithSdl}); }
@@ -82,3 +102,17 @@ std::filesystem::path SdlDataDir() {
 }
 
 }  // namespace hr
+
+#if defined(__ANDROID__)
+#include <jni.h>
+
+// Declared in the project's copy of org.libsdl.app.SDLActivity as
+// `public static native void nativeHoopRunSetInsets(int top, int bottom, int left, int right);` and
+// called from its insets listener with the cutout and system-bar insets in pixels.
+extern "C" JNIEXPORT void JNICALL Java_org_libsdl_app_SDLActivity_nativeHoopRunSetInsets(JNIEnv*, jclass, jint top,
+                                                                                         jint bottom, jint left,
+                                                                                         jint right) {
+  hr::PostSafeAreaInsets(
+      {static_cast<float>(top), static_cast<float>(bottom), static_cast<float>(left), static_cast<float>(right)});
+}
+#endif

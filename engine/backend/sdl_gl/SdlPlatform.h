@@ -4,6 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+
+#include "engine/platform/Screen.h"
 
 namespace hr {
 
@@ -14,5 +17,13 @@ void UseSdlAssetReader();
 std::filesystem::path SdlAssetsRoot();
 // The app's private writable folder (SDL_GetPrefPath); empty when SDL cannot tell.
 std::filesystem::path SdlDataDir();
+
+// The platform's screen insets (notch, home bar), from any thread: the phone shell calls it when its
+// insets change (Android's WindowInsets callback runs on the activity's thread; on Android the JNI
+// function Java_org_libsdl_app_SDLActivity_nativeHoopRunSetInsets forwards here). The window backend
+// applies them on the game thread at its next event pump, so the screen never changes mid-frame.
+void PostSafeAreaInsets(Screen::Insets insets);
+// The insets posted since the last call, once (the backend's pump).
+std::optional<Screen::Insets> TakePostedSafeAreaInsets();
 
 }  // namespace hr

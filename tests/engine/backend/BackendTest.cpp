@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
@@ -289,6 +290,15 @@ TEST_F(SdlGlSafeAreaTest, InsetsSurviveSizeChanges) {
   EXPECT_EQ(Screen::SafeArea(), want);
   Screen::SetSize(200, 100);  // a turn to landscape
   EXPECT_EQ(Screen::SafeArea(), (Rect{8, 20, 188, 50}));
+}
+
+// Insets posted by the platform from its own thread reach the screen at the next pump, not before.
+TEST_F(SdlGlSafeAreaTest, InsetsPostedFromThePlatformThreadApplyAtTheNextPump) {
+  std::thread([] { PostSafeAreaInsets({80, 40, 0, 0}); }).join();
+  EXPECT_EQ(Screen::SafeAreaInsets(), (Screen::Insets{30, 20, 8, 4})) << "not in the middle of a frame";
+  Step();
+  EXPECT_EQ(Screen::SafeAreaInsets(), (Screen::Insets{80, 40, 0, 0}));
+  EXPECT_EQ(TakePostedSafeAreaInsets(), std::nullopt) << "taken once";
 }
 
 class ScreenTest : public test::FreshProcessTest {};
