@@ -258,6 +258,8 @@ void FillCurrency(Menus::CurrencyMenu& menu) {
     coins._collectablePrefab = LoadPrefab("prefabs/Coin");
     coins._target = &icon.GetTransform();
     coins._easing = hr::Ease::InQuad;
+    // The menus are drawn through the UI camera: screen points are turned into its world.
+    coins.renderMode = hr::Canvas::RenderMode::ScreenSpaceCamera;
     return &coins;
   };
   menu.spawner = bump(CorvaneTools::Menus::CreateStretchedChild("Spawner", body));

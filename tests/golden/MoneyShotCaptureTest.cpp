@@ -1,8 +1,9 @@
-// The shipped level played to its end offscreen at 1080 x 1920 by the scripted player, with frames of
-// the money-shot round kept beside the test binary for a person to look at: the intro banner, aiming
-// with the arc tinted as a near miss and as a score (the prize badge and the shot counter above), a
-// scored ball dropping through the basket, and the victory card. Pixels at known places show the
-// round's screens and the tinted arc reached the screen.
+// The shipped level played to its end offscreen at the desktop window's 540 x 960 by the scripted
+// player, with frames kept beside the test binary for a person to look at: the money-shot intro
+// banner, aiming with the arc tinted as a near miss and as a score (the prize badge and the shot
+// counter above), a scored ball dropping through the basket, the victory card and the coins of the
+// claim. Counts of pixels show the round's screens, the tinted arc and the coins reached the screen
+// (the coins once landed off screen at any size but the screens' 1080 x 1920 reference).
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -32,10 +33,10 @@ bool Near(const FrameImage& img, int x, int yFromTop, const char* hex, float tol
   return std::abs(img.rgba[i] / 255.0f - b.r) < tolerance && std::abs(img.rgba[i + 1] / 255.0f - b.g) < tolerance &&
          std::abs(img.rgba[i + 2] / 255.0f - b.b) < tolerance;
 }
-// How many pixels of the image are within tolerance of the colour.
-int CountNear(const FrameImage& img, const char* hex, float tolerance = 0.06f) {
+// How many pixels of the image (every other one, from a row down) are within tolerance of the colour.
+int CountNear(const FrameImage& img, const char* hex, float tolerance = 0.06f, int fromRow = 0) {
   int n = 0;
-  for (int y = 0; y < img.height; y += 2)
+  for (int y = fromRow; y < img.height; y += 2)
     for (int x = 0; x < img.width; x += 2) n += Near(img, x, y, hex, tolerance) ? 1 : 0;
   return n;
 }
@@ -51,8 +52,8 @@ class MoneyShotCaptureTest : public test::EngineTest {
     backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
     BackendSettings bs;
     bs.hidden = true;
-    bs.width = 1080;
-    bs.height = 1920;
+    bs.width = 540;
+    bs.height = 960;
     opened = backend->Open(bs);
     backend->renderEveryFrame = false;
     InstallContentLoader(*engine);
@@ -114,14 +115,17 @@ TEST_F(MoneyShotCaptureTest, TheRoundsFramesShowItsScreensTheTintedArcAndAScore)
       }
     }
   }
+  Step(30);  // the claim's coins rest, then fly to the counter
+  const FrameImage coins = Capture("moneyshot-coins.png");
   ASSERT_FALSE(intro.Empty());
   ASSERT_FALSE(near.Empty()) << "the arc passed through the near-miss tint while the finger was held";
   ASSERT_FALSE(score.Empty());
   EXPECT_FALSE(drop.Empty());
   EXPECT_FALSE(victory.Empty());
-  EXPECT_GT(CountNear(intro, "#FFC300"), 2000) << "the intro's gold title";
-  EXPECT_GT(CountNear(near, "#FACC15", 0.1f), 150) << "the arc in the near-miss yellow";
-  EXPECT_GT(CountNear(score, "#22C55E", 0.1f), 150) << "the arc in the score green";
+  EXPECT_GT(CountNear(intro, "#FFC300"), 500) << "the intro's gold title";
+  EXPECT_GT(CountNear(near, "#FACC15", 0.1f), 40) << "the arc in the near-miss yellow";
+  EXPECT_GT(CountNear(score, "#22C55E", 0.1f), 40) << "the arc in the score green";
+  EXPECT_GT(CountNear(coins, "#FFC300", 0.06f, 560), 60) << "coins under the victory card's total";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/flow/GameStartup.h"
 #include "game/flow/SceneContent.h"
 #include "game/level/LevelController.h"
+#include "game/level/ShootingGame.h"
 #include "game/minigame/Minigame.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/UserSave.h"
@@ -101,6 +102,26 @@ TEST_F(WholeLevelTest, ALevelPlayedByTouchEndsInVictoryCreditsTheClaimAndStartsT
   EXPECT_EQ(Logged("end"), 1);
   for (const auto& l : log.Lines())  // the shipped content is complete: nothing is missing on the way
     if (l.type == hr::LogType::Error) ADD_FAILURE() << l.text;
+}
+
+// The sixth design has a x2 hoop over its first platform, on the path of its shots: every ball of
+// that platform flies through it, so the platform's points count double in the level's score.
+TEST_F(WholeLevelTest, ShotsThroughALaterDesignsHoopCountDouble) {
+  UserSave* save = GameSave::GetUserSave();
+  save->LevelToLoad = 5;
+  ASSERT_TRUE(save->Save());
+  LevelRobot robot({});
+  ASSERT_TRUE(PlayUntil(robot, 60 * 10, [&] { return Logged("ENTER LEVEL") == 1; }));
+  LevelController* level = LevelController::Instance();
+  ASSERT_NE(level, nullptr);
+  ASSERT_FALSE(level->ShootingPlatforms().empty());
+  BasicShootingGame* first = level->ShootingPlatforms().front();
+  auto* hoop = first->GetGameObject().GetComponentInChildren<MultiplicatorHoop>();
+  ASSERT_NE(hoop, nullptr) << "the design places a hoop on its first platform";
+  ASSERT_TRUE(PlayUntil(robot, 60 * 60, [&] { return Logged("Start shooting (1)") == 1; }));
+  // Default balls are worth 1, the platform's last (bonus) ball 2.
+  const int attempts = first->ShootAttempts();
+  EXPECT_EQ(level->ScorePoints(), 2 * (attempts - 1 + 2));
 }
 
 }  // namespace whole_level_test
