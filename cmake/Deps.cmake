@@ -1,12 +1,19 @@
 # Every outside library, found once. Installed by scripts/setup-deps.
-find_package(PkgConfig REQUIRED)
+if(ANDROID OR IOS)
+  find_package(PkgConfig)  # not on a phone toolchain; PhoneDeps.cmake stands in
+else()
+  find_package(PkgConfig REQUIRED)
+endif()
 find_package(Threads REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(nlohmann_json 3.11 CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
 find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
-find_package(SDL2 CONFIG REQUIRED)
+# A phone build adds SDL's own source first (add_subdirectory), which makes the target.
+if(NOT TARGET SDL2::SDL2)
+  find_package(SDL2 CONFIG REQUIRED)
+endif()
 # GL: libepoxy on a desktop; a phone links its system GLES 3 library (engine/backend/sdl_gl/Gl.h).
 # HR_GL_SYSTEM_GLES takes the phone's way on a desktop (GLES contexts only), to check it here.
 option(HR_GL_SYSTEM_GLES "Reach GL through the system GLES library, as a phone does (GLES contexts only)" OFF)
@@ -21,9 +28,13 @@ else()
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
   set(HR_GL_LIBS PkgConfig::EPOXY)
 endif()
-# BULLETPC: plain BULLET would clobber the variables of Bullet's own CMake config.
-pkg_check_modules(BULLETPC REQUIRED IMPORTED_TARGET bullet)
-pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+if(ANDROID OR IOS)
+  include(${CMAKE_CURRENT_LIST_DIR}/PhoneDeps.cmake)
+else()
+  # BULLETPC: plain BULLET would clobber the variables of Bullet's own CMake config.
+  pkg_check_modules(BULLETPC REQUIRED IMPORTED_TARGET bullet)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+endif()
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
 add_library(hr_tweeny INTERFACE)
 target_include_directories(hr_tweeny SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR})
