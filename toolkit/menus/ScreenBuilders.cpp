@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
+#include "toolkit/menus/SafeArea.h"
 #include "toolkit/menus/SeamedDisc.h"
 #include "toolkit/menus/Transitions.h"
 
@@ -179,6 +180,8 @@ MenuManager& BuildMenuManager(const std::vector<std::string>& menuNames, int fir
     auto& body = bodyGo.AddComponent<Body>();
     body.rectTransform = &static_cast<RectTransform&>(bodyGo.GetTransform());
     body.canvasGroup = &bodyGo.AddComponent<CanvasGroup>();
+    // What a menu shows stays clear of a notch, a home bar or a banner.
+    bodyGo.AddComponent<Utils::SafeArea>();
     menu.body = &body;
   }
   return manager;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/assets/ContentLoader.h"
+#include "engine/platform/Screen.h"
 #include "engine/reflect/JsonUtility.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/common/SceneText.h"
@@ -93,6 +95,30 @@ TEST_F(ScreenBuildersTest, MenuManagerRegistersEveryNamedMenuHidden) {
   Step(30);
   EXPECT_EQ(score->State(), Menu::States::Hidden);
   EXPECT_FALSE(manager.IsBlocked());
+}
+
+// A menu's body keeps inside the screen's safe area, and follows when the insets change.
+TEST_F(ScreenBuildersTest, MenuBodiesKeepInsideTheSafeArea) {
+  hr::Screen::SetSize(1080, 1920);
+  MenuManager& manager = BuildMenuManager({"ScoreMenu"});
+  Menu* score = manager.GetMenu("ScoreMenu");
+  ASSERT_TRUE(score && score->Body());
+  score->Show();
+  auto corners = [&] {
+    hr::Vector3 c[4];
+    dynamic_cast<hr::RectTransform&>(score->Body()->GetTransform()).GetWorldCorners(c);
+    return std::pair(c[0], c[2]);  // bottom-left, top-right
+  };
+  Step(30);
+  EXPECT_NEAR(corners().first.y, 0, 0.5f);
+  EXPECT_NEAR(corners().second.y, 1920, 0.5f);
+  hr::Screen::SetSafeAreaInsets({132, 102, 10, 20});
+  Step();
+  const auto [low, high] = corners();
+  EXPECT_NEAR(low.x, 10, 0.5f);
+  EXPECT_NEAR(low.y, 102, 0.5f);
+  EXPECT_NEAR(high.x, 1080 - 20, 0.5f);
+  EXPECT_NEAR(high.y, 1920 - 132, 0.5f);
 }
 
 }  // namespace CorvaneTools::Menus::test
