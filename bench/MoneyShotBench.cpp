@@ -133,11 +133,17 @@ struct RealRound {
     }
   }
   // One held frame of the round, then the fixed step.
-  void Frame() {
+  void Aim() {
     round->trajectorySpeed = SpeedOf(frame, clamp);
     round->UpdateTrajectory();
+  }
+  void Step() {
     world->OnFixedStep(kDt);
     if (++frame % kResetEvery == 0) Throw();
+  }
+  void Frame() {
+    Aim();
+    Step();
   }
 };
 
@@ -270,10 +276,14 @@ struct BulletRound {
       prev = p;
     }
   }
-  void Frame() {
-    Rays(SpeedOf(frame, clamp));
+  void Aim() { Rays(SpeedOf(frame, clamp)); }
+  void Step() {
     world.stepSimulation(kDt, 0, kDt);
     if (++frame % kResetEvery == 0) Throw();
+  }
+  void Frame() {
+    Aim();
+    Step();
   }
 };
 
@@ -291,5 +301,50 @@ void BM_Bullet_MoneyShotAimingFrame(benchmark::State& state) {
   state.counters["static_objects"] = static_cast<double>(r.bodies.size() - kBalls);
 }
 BENCHMARK(BM_Bullet_MoneyShotAimingFrame)->ComputeStatistics("min", Min);
+
+// ------------------------------------------------------------------------------------------------
+// The two halves alone, after the same warm-up: the held-finger step (the engine's whole
+// UpdateTrajectory against the reference's casts only) and the fixed step.
+
+template <class S>
+void AimPart(benchmark::State& state, S& r) {
+  for (int i = 0; i < kWarmUp; ++i) r.Frame();
+  Report report;
+  for (auto _ : state) {
+    r.Aim();
+    ++r.frame;
+  }
+  report.Finish(state);
+}
+template <class S>
+void StepPart(benchmark::State& state, S& r) {
+  for (int i = 0; i < kWarmUp; ++i) r.Frame();
+  Report report;
+  for (auto _ : state) r.Step();
+  report.Finish(state);
+}
+
+void BM_Engine_MoneyShotAim(benchmark::State& state) {
+  RealRound r;
+  if (r.Ok()) AimPart(state, r);
+}
+void BM_Bullet_MoneyShotAim(benchmark::State& state) {
+  RealRound source;
+  BulletRound r(source);
+  if (r.ok) AimPart(state, r);
+}
+void BM_Engine_MoneyShotStep(benchmark::State& state) {
+  RealRound r;
+  if (r.Ok()) StepPart(state, r);
+}
+void BM_Bullet_MoneyShotStep(benchmark::State& state) {
+  RealRound source;
+  BulletRound r(source);
+  if (r.ok) StepPart(state, r);
+}
+BENCHMARK(BM_Engine_MoneyShotAim)->ComputeStatistics("min", Min);
+BENCHMARK(BM_Bullet_MoneyShotAim)->ComputeStatistics("min", Min);
+BENCHMARK(BM_Engine_MoneyShotStep)->ComputeStatistics("min", Min);
+BENCHMARK(BM_Bullet_MoneyShotStep)->ComputeStatistics("min", Min);
 
 }  // namespace
