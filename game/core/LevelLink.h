@@ -9,6 +9,8 @@
 
 #include "engine/core/Behaviour.h"
 
+class Shot;
+
 class LevelLink {
  public:
   enum class LevelState : int32_t { Started = 0, Ended = 1 };
@@ -22,6 +24,10 @@ class LevelLink {
   virtual std::vector<float> BonusBallTresholds() const = 0;
   // The money of the spot of every money-shot shot whose result is a score.
   virtual std::vector<int32_t> ScoredMoneyShotSpots() const = 0;
+  // The money-shot round's number of attempts, and the distance of the spot a shot of the round was
+  // taken from (0 for a shot of no spot). A level without a round has none of either.
+  virtual int32_t MoneyShotAttemptsCount() const { return 0; }
+  virtual float MoneyShotSpotDistance(const Shot&) const { return 0; }
   // The component the flow's timed routines run on (they stop with the level scene).
   virtual hr::Behaviour& RoutineHost() = 0;
   // The money-shot round's attempts: the design's base count and the bonus ones the score earned.

@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "game/analytics/AnalyticsTracker.h"
+#include "game/core/LevelLink.h"
 #include "toolkit/input/TouchInputHandler.h"
 
 namespace FlowServices {
@@ -43,7 +45,11 @@ Services Defaults() {
     else
       hr::Log::Warning("Level flow: no touch input handler to switch");
   };
-  s.sendGameScore = [] {};
+  s.sendGameScore = [] {
+    AnalyticsTracker* tracker = AnalyticsTracker::Instance();
+    const LevelLink* level = LevelLink::Current();
+    if (tracker && level) tracker->SendGameScore(*level);
+  };
   return s;
 }
 

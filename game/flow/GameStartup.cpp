@@ -14,10 +14,14 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AssetFile.h"
 #include "engine/reflect/Json.h"
+#include "game/analytics/AnalyticsTracker.h"
 #include "game/core/GameSettings.h"
 #include "game/flow/MainContext.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
+#include "services/ads/AdsScreens.h"
+#include "services/analytics/VelmoAnalytics.h"
+#include "services/sdk/CorvaneSDK.h"
 #include "toolkit/core/BuildHelpers.h"
 #include "toolkit/core/Instantiator.h"
 #include "toolkit/core/SingletonRegistry.h"
@@ -32,9 +36,10 @@ void Register(hr::Engine& engine) {
   SingletonRegistry::RegisterScriptableObject<GameSettings>();
   SingletonRegistry::RegisterScriptableObject<BuildHelpers::BuildSetting>();
   SingletonRegistry::RegisterScriptableObject<BuildHelpers::ScriptingSymbolManaged>();
-  // Auto-initialised singleton components. The session clock of the analytics, the app version and
-  // the device metrics join this list with their modules.
+  // Auto-initialised singleton components. The app version and the device metrics join this list
+  // with their modules.
   SingletonRegistry::RegisterAutoInitialize<DesignPatterns::Helpers::StateMachineUpdater>();
+  SingletonRegistry::RegisterAutoInitialize<CorvaneTools::VelmoManager::AnalyticsTime>();
 
   // Copies made by the toolkit (pools) are full copies of their templates.
   CorvaneTools::Core::SetCloneFunction(
@@ -113,11 +118,15 @@ void Boot(hr::Engine& engine) {
   Register(engine);
   LoadPhysicsSettings(engine);
   CorvaneTools::Core::SingletonRegistry::RunBeforeSceneLoad(engine);
+  Corvane::VelmoSDK::SDKSetup::Setup();
 }
 
 void BuildMainScene(hr::Scene&) {
   hr::GameObject::Create("MainContext").AddComponent<MainContext>();
   hr::GameObject::Create("UserTracker").AddComponent<UserTracker>();
+  hr::GameObject::Create("AnalyticsTracker").AddComponent<AnalyticsTracker>();
+  CorvaneTools::VelmoManager::BuildAdvertisementController();
+  CorvaneTools::VelmoManager::BuildIntegrationChecker();
 }
 
 }  // namespace GameStartup

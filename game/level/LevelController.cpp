@@ -51,6 +51,19 @@ std::vector<int32_t> LevelController::ScoredMoneyShotSpots() const {
 
 hr::Behaviour* LevelController::MoneyShotRound() { return minigame.Get(); }
 
+int32_t LevelController::MoneyShotAttemptsCount() const {
+  const ::Minigame* m = minigame.Get();
+  return m ? m->AttemptsCount() : 0;
+}
+
+float LevelController::MoneyShotSpotDistance(const Shot& shot) const {
+  const ::Minigame* m = minigame.Get();
+  if (!m) return 0;
+  for (const auto& [s, attempt] : m->spotToShot)
+    if (s.get() == &shot) return attempt ? attempt->spot.distance : 0.0f;
+  return 0;
+}
+
 void LevelController::Start() {
   if (::Minigame* m = minigame.Get()) m->Show(false);
 }

@@ -54,6 +54,8 @@ class LevelController : public CorvaneTools::Core::Singleton<LevelController>, p
   float ScoreRatio() const override { return score_ ? score_->Ratio() : 0.0f; }
   std::vector<float> BonusBallTresholds() const override;
   std::vector<int32_t> ScoredMoneyShotSpots() const override;
+  int32_t MoneyShotAttemptsCount() const override;
+  float MoneyShotSpotDistance(const Shot& shot) const override;
   hr::Behaviour& RoutineHost() override { return *this; }
   ::LD* LD() const { return ld_.Get(); }
   // The running design's platforms (none before a design is loaded).

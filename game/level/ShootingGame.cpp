@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Text.h"
+#include "game/analytics/AnalyticsTracker.h"
 #include "game/level/Ball.h"
 #include "game/level/Basket.h"
 #include "game/level/Player.h"
@@ -159,6 +160,10 @@ void BasicShootingGame::StartGame(Shooter* s) {
   Game::Input::ShootInput::OnDownEvent.Remove(this, &ShootingGame::TriggerShoot);
   Game::Input::ShootInput::OnDownEvent.Add(this, &ShootingGame::TriggerShoot);
   SetRemainingText(shootSession.remainingShotCount());
+  if (AnalyticsTracker* tracker = AnalyticsTracker::Instance()) {
+    OnShotEnd.Remove(tracker, &AnalyticsTracker::SendShootEvent);
+    OnShotEnd.Add(tracker, &AnalyticsTracker::SendShootEvent);
+  }
   if (shootAttempt < 1) {
     // Nothing to shoot: the platform ends at once instead of waiting for a shot that never comes.
     hr::Log::Errorf("BasicShootingGame: shootAttempt {} on {}; the platform ends at once", shootAttempt, DebugPath());

@@ -11,6 +11,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
+#include "game/analytics/AnalyticsTracker.h"
 #include "game/level/Ball.h"
 #include "game/level/Basket.h"
 #include "game/level/Player.h"
@@ -98,6 +99,10 @@ void Minigame::StartGame(Shooter* s) {
   currentAttempt = 0;
   alreadyTouchOnce = false;
   lastShotResult = ShootResult::Result::None;
+  if (AnalyticsTracker* tracker = AnalyticsTracker::Instance()) {
+    OnShotEnd.Remove(tracker, &AnalyticsTracker::SendEndgameShootEvent);
+    OnShotEnd.Add(tracker, &AnalyticsTracker::SendEndgameShootEvent);
+  }
   if (attempts.empty()) {
     // Nothing to play: the round ends at once rather than waiting for a touch that fires nothing.
     hr::Log::Errorf("Minigame.StartGame: no spots on {}; the round ends at once", DebugPath());
