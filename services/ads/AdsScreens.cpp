@@ -28,7 +28,7 @@ hr::GameObject& BuildAdvertisementController() {
   AddText(CreateRectChild("Label", bg.GetTransform(), {0.5f, 0.5f}, {800, 120}), "Loading...", 64, hr::Color::white(),
           true);
   auto& background = bg.AddComponent<LoadingAdsBackground>();
-  hr::GameObject& close = CreateRectChild("Close", bg.GetTransform(), {1, 1}, {120, 120}, {-90, -150});
+  hr::GameObject& close = CreateRectChild("Close", bg.GetTransform(), {0, 1}, {120, 120}, {90, -150});
   AddImage(close, {1, 1, 1, 0.25f}, 60).SetRaycastTarget(true);
   AddText(CreateStretchedChild("X", close.GetTransform()), "X", 64, hr::Color::white(), true);
   hr::Ref<LoadingAdsBackground> target(&background);

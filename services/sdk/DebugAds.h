@@ -38,6 +38,9 @@ class HideButton : public hr::Behaviour {
 class DebugInterstitial : public hr::Behaviour {
  public:
   enum class InterstitialDebugType : int32_t { Interstitial = 0, RewardedVideo = 1 };
+  // Over every screen (they start at 100) and over the ad controller's loading background (9000),
+  // as a real ad's own view would be.
+  static constexpr int kSortingOrder = 9010;
 
   hr::Ref<HideButton> hideButton;
   hr::Ref<hr::Text> text;

@@ -274,7 +274,7 @@ void HideButton::Click() {
 DebugInterstitial::~DebugInterstitial() = default;
 
 void DebugInterstitial::Initialize(float timer, InterstitialDebugType type) {
-  if (canvas) canvas->SetSortingOrder(10);
+  if (canvas) canvas->SetSortingOrder(kSortingOrder);
   if (hideButton) {
     hideButton->HideTimer = timer;
     hideButton->elapsed = 0;
