@@ -39,6 +39,14 @@ std::optional<Screen::Insets> ParseInsets(std::string_view text) {
   return Screen::Insets{v[0], v[1], v[2], v[3]};
 }
 
+std::optional<float> ParseFraction(std::string_view text) {
+  if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.')) return std::nullopt;
+  float v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !(v >= 0.0f && v <= 1.0f)) return std::nullopt;
+  return v;
+}
+
 namespace {
 
 // Reads a number option given as text, or says what is wrong with it.
@@ -63,6 +71,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   CLI::App cli{"Hoop Run"};
   std::string frames, seed;
   std::string dataDir, assetsDir, screenshot, safeArea;
+  std::string autoplay, botSkill, report, record, replay, level;
   cli.add_flag("--headless", options.headless, "Run without a window");
   cli.add_flag("--realtime", options.realtime, "Headless: step with the real clock instead of a fixed 1/60 s");
   cli.add_option("--frames", frames, "Stop after N frames (0 to 2147483647)");
@@ -77,6 +86,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   cli.add_flag("--gles", options.gles, "Draw on an OpenGL ES 3.0 context, as a phone does (also HOOPRUN_GLES=1)");
   cli.add_option("--safe-area", safeArea,
                  "Screen insets in pixels, top,bottom,left,right: a simulated notch and home bar (e.g. 132,102,0,0)");
+  cli.add_option("--autoplay", autoplay, "Let the bot play N levels (1 to 2147483647), then stop");
+  cli.add_option("--bot-skill", botSkill, "The bot's skill, 0 to 1 (default 0.7)");
+  cli.add_option("--report", report, "Write the bot's per-level JSON lines here (default: stdout)");
+  cli.add_option("--record", record, "Write the session (seed, build, every touch) to FILE as JSON");
+  cli.add_option("--replay", replay, "Play back a session written by --record");
+  cli.add_option("--level", level, "Development: start at level design K (sets LevelToLoad before the start)");
   cli.add_option("--assets-dir", assetsDir, "Content folder (default: $HR_ASSETS_DIR or the repository's assets/)");
   try {
     cli.parse(argc, argv);
@@ -87,7 +102,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     err << "hooprun: " << e.what() << "\n";
     return kExitUsage;
   }
-  if (!ReadNumber(cli, "--frames", frames, options.frames, err) || !ReadNumber(cli, "--seed", seed, options.seed, err))
+  if (!ReadNumber(cli, "--frames", frames, options.frames, err) ||
+      !ReadNumber(cli, "--seed", seed, options.seed, err) ||
+      !ReadNumber(cli, "--autoplay", autoplay, options.autoplay, err) ||
+      !ReadNumber(cli, "--level", level, options.level, err))
     return kExitUsage;
   if (cli.count("--safe-area") > 0) {
     options.safeArea = ParseInsets(safeArea);
@@ -98,6 +116,23 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       return kExitUsage;
     }
   }
+  options.seedGiven = cli.count("--seed") > 0;
+  if (cli.count("--autoplay") > 0 && options.autoplay == 0) {
+    err << "hooprun: --autoplay: expected at least one level\n";
+    return kExitUsage;
+  }
+  if (cli.count("--bot-skill") > 0) {
+    if (auto s = ParseFraction(botSkill)) {
+      options.botSkill = *s;
+    } else {
+      err << fmt::format("hooprun: --bot-skill: expected a number from 0 to 1, got '{}'\n",
+                         reflect::EscapeForLog(botSkill, 40));
+      return kExitUsage;
+    }
+  }
+  options.report = report;
+  options.record = record;
+  options.replay = replay;
   options.dataDir = dataDir;
   options.assetsDir = assetsDir;
   options.screenshot = screenshot;
@@ -106,8 +141,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
 
 namespace {
 
-// Why a capture cannot be written at path, or empty. Nothing on disk is changed.
-std::string ScreenshotProblem(const fs::path& path) {
+// Why a file cannot be written at path (written beside it and renamed over it), or empty. Nothing on
+// disk is changed.
+std::string OutputProblem(const fs::path& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (fs::is_directory(st)) return "is a folder";
@@ -115,7 +151,7 @@ std::string ScreenshotProblem(const fs::path& path) {
   fs::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
   if (!fs::is_directory(dir, ec)) return fmt::format("its folder {} does not exist", dir.string());
-  // The capture is written next to the target and renamed over it: the folder must take new files.
+  // The file is written next to the target and renamed over it: the folder must take new files.
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return fmt::format("its folder {} is not writable", dir.string());
   return {};
 }
@@ -125,13 +161,39 @@ std::string ScreenshotProblem(const fs::path& path) {
 std::optional<int> ValidateOptions(Options& options, std::ostream& err) {
   if (options.validateAssets) return std::nullopt;
   if (const char* gles = std::getenv("HOOPRUN_GLES"); gles && std::string_view(gles) == "1") options.gles = true;
-  if ((options.headless || !options.screenshot.empty()) && options.frames < 0) options.frames = 600;
+  const bool bot = options.autoplay > 0;
+  const bool replaying = !options.replay.empty();
+  if (replaying && (bot || !options.record.empty() || options.level >= 0 || options.seedGiven)) {
+    err << "hooprun: --replay plays the session as recorded: it takes no --autoplay, --record, --level or --seed\n";
+    return kExitUsage;
+  }
+  if (!bot && !replaying && !options.report.empty()) {
+    err << "hooprun: --report needs --autoplay or --replay\n";
+    return kExitUsage;
+  }
+  for (const auto& [name, path] : {std::pair{"--report", &options.report}, std::pair{"--record", &options.record}}) {
+    if (path->empty()) continue;
+    if (const std::string why = OutputProblem(*path); !why.empty()) {
+      err << "hooprun: " << name << " " << path->string() << ": " << why << "\n";
+      return kExitUsage;
+    }
+  }
+  if (replaying) {
+    std::error_code ec;
+    if (!fs::is_regular_file(options.replay, ec)) {
+      err << "hooprun: --replay " << options.replay.string() << ": no such file\n";
+      return kExitUsage;
+    }
+  }
+  // A bot run or a replay ends by itself; --frames is then only a cap.
+  if ((options.headless || !options.screenshot.empty()) && options.frames < 0 && !bot && !replaying)
+    options.frames = 600;
   if (!options.screenshot.empty()) {
     if (options.frames == 0) {
       err << "hooprun: --screenshot needs at least one frame (--frames 0 draws none)\n";
       return kExitUsage;
     }
-    if (const std::string why = ScreenshotProblem(options.screenshot); !why.empty()) {
+    if (const std::string why = OutputProblem(options.screenshot); !why.empty()) {
       err << "hooprun: --screenshot " << options.screenshot.string() << ": " << why << "\n";
       return kExitUsage;
     }

@@ -33,6 +33,14 @@ struct Options {
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
   std::filesystem::path screenshot;
+  // Automatic and recorded runs.
+  int autoplay = 0;              // levels for the bot to play (0: a person plays)
+  float botSkill = 0.7f;         // 0..1
+  std::filesystem::path report;  // the bot's per-level lines; empty: stdout
+  std::filesystem::path record;  // write the session here at the end
+  std::filesystem::path replay;  // play this recorded session back
+  int level = -1;                // development: start at this level design (-1: the record's)
+  bool seedGiven = false;
 };
 
 // Reads argv into options. Returns the exit code when the process is to stop now (0 after --help,
@@ -48,5 +56,7 @@ std::optional<int> ValidateOptions(Options& options, std::ostream& err);
 std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t max);
 // "T,B,L,R": four whole numbers of pixels (top, bottom, left, right); nullopt otherwise.
 std::optional<Screen::Insets> ParseInsets(std::string_view text);
+// A decimal number in [0, 1] ("0.7", "1", ".5"); nullopt otherwise.
+std::optional<float> ParseFraction(std::string_view text);
 
 }  // namespace hr::app

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/Display.h"
 #include "app/QuitSignals.h"
 #include "engine/assets/AssetRoot.h"
@@ -89,20 +90,32 @@ bool PlaceCapture(const fs::path& temporary, const fs::path& screenshot) {
   return true;
 }
 
-// The frame loop: until the frame count, a quit request, a quit signal or the failure of the first scene.
-void RunFrames(Engine& engine, Backend& backend, const Options& options, bool headless, const fs::path& capture,
-               const AsyncOperation& firstScene) {
+// The frame loop: until the frame count, a quit request, a quit signal, the failure of the first
+// scene or the end of what the driver was asked to do. A driven run (bot, record, replay) steps the
+// fixed frames in the window too, paced to the clock, so that a replay meets the same frames.
+int RunFrames(Engine& engine, Backend& backend, const Options& options, bool headless, const fs::path& capture,
+              const AsyncOperation& firstScene, SessionDriver& driver) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  auto due = last;
   const int frames = options.frames;
   uint64_t allocationsAtHalf = 0;
   int frame = 0;
   for (; (frames < 0 || frame < frames) && !engine.QuitRequested(); ++frame) {
     if (QuitSignal() != 0 || (firstScene.IsDone() && firstScene.Failed())) break;
-    if (WaitWhileSuspended(engine, backend)) last = Clock::now();  // the time away is no frame time
+    if (WaitWhileSuspended(engine, backend)) last = due = Clock::now();  // the time away is no frame time
     if (engine.QuitRequested() || QuitSignal() != 0) break;
-    float dt = 1.0f / 60.0f;
-    if (!headless || options.realtime) {
+    float dt = driver.FixedSteps() ? driver.Step() : 1.0f / 60.0f;
+    if (driver.FixedSteps()) {
+      if (!headless) {
+        due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(dt));
+        const auto now = Clock::now();
+        if (due > now)
+          std::this_thread::sleep_until(due);
+        else if (now - due > std::chrono::milliseconds(250))
+          due = now;  // far behind (a stall): do not race to catch up
+      }
+    } else if (!headless || options.realtime) {
       const auto now = Clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
@@ -110,7 +123,12 @@ void RunFrames(Engine& engine, Backend& backend, const Options& options, bool he
     }
     if (!capture.empty() && frame == frames - 1) backend.CaptureNextFrame(capture);
     if (frame == frames / 2) allocationsAtHalf = heap::Allocations();
+    driver.BeforeFrame(frame, dt);
     engine.Step(dt);
+    if (driver.AfterFrame(frame)) {
+      ++frame;
+      break;
+    }
   }
   if (options.countAllocations && frames > 0 && frame == frames) {
     const int measured = frames - frames / 2;
@@ -118,6 +136,7 @@ void RunFrames(Engine& engine, Backend& backend, const Options& options, bool he
     Log::Infof("hooprun: {} heap allocations in the last {} frames ({:.2f} a frame)", n, measured,
                static_cast<double>(n) / measured);
   }
+  return frame;
 }
 
 }  // namespace
@@ -160,6 +179,8 @@ int Run(const Options& options) {
       std::cerr << "hooprun: the data folder cannot be used: " << lockError << "\n";
       return kExitDataFolder;
   }
+  SessionDriver driver(options);
+  if (!driver.Prepare(data, std::cerr)) return kExitUsage;
   // From here a signal is a quit like any other: the saves below still run.
   InstallQuitSignals();
   Application::SetPersistentDataPath(data);
@@ -167,7 +188,7 @@ int Run(const Options& options) {
 
   EngineSettings settings;
   settings.dataDir = data;
-  settings.seed = options.seed;
+  settings.seed = options.replay.empty() ? options.seed : driver.Seed();
   Engine engine(settings);
   // The start-up registrations run before the first scene loads.
   RegisterGame(engine, true);
@@ -180,13 +201,14 @@ int Run(const Options& options) {
       return kExitFailed;
     }
   }
+  if (!driver.Start(engine, std::cerr)) return kExitUsage;
   bool headless = options.headless;
   Backend* display = OpenDisplay(engine, options, headless);
   if (!display) return kExitFailed;
   Backend& backend = *display;
   Options run = options;
   // A headless run (asked for, or fallen back to) stops by itself.
-  if (headless && run.frames < 0) run.frames = 600;
+  if (headless && run.frames < 0 && options.autoplay == 0 && options.replay.empty()) run.frames = 600;
   // The camera toolkit's check rides on the demo scene: a tap blends to the other camera, the next shakes.
   engine.Scenes().sceneLoaded.Add([](Scene& scene, LoadSceneMode) {
     if (scene.Name() == kDemoSceneName) CorvaneTools::CameraManager::CameraDemo::AddTo(scene);
@@ -198,12 +220,13 @@ int Run(const Options& options) {
                               : engine.Scenes().LoadSceneAsync(options.sceneName, LoadSceneMode::Single);
   const fs::path capture = options.screenshot.empty() ? fs::path() : CaptureTemporary(options.screenshot);
 
-  RunFrames(engine, backend, run, headless, capture, *firstScene);
+  const int stepped = RunFrames(engine, backend, run, headless, capture, *firstScene, driver);
 
   if (const int sig = QuitSignal()) Log::Infof("hooprun: quitting on signal {}", sig);
   engine.SendApplicationQuit();
   Prefs::Save();
   Log::Infof("hooprun: stopped after {} frames", engine.GetTimeState().frameCount);
+  const int driven = driver.Finish(stepped);
   if (firstScene->Failed()) {
     std::cerr << "hooprun: the scene '" << firstName << "' could not be loaded\n";
     std::error_code ec;
@@ -215,7 +238,7 @@ int Run(const Options& options) {
     std::error_code ec;
     fs::remove(capture, ec);
   }
-  return kExitOk;
+  return driven;
 }
 
 }  // namespace hr::app

@@ -2,15 +2,9 @@
 
 #include <cmath>
 
-namespace hr::Random {
+namespace hr {
 
 namespace {
-// xoshiro128** — small, fast and fully specified, so sequences match across standard libraries.
-struct State {
-  uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u};
-};
-State g;
-
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -20,37 +14,52 @@ uint64_t SplitMix(uint64_t& x) {
 }
 }  // namespace
 
-void InitState(uint64_t seed) {
+void RandomGenerator::Seed(uint64_t seed) {
   uint64_t x = seed;
   const uint64_t a = SplitMix(x), b = SplitMix(x);
-  g.s[0] = static_cast<uint32_t>(a);
-  g.s[1] = static_cast<uint32_t>(a >> 32);
-  g.s[2] = static_cast<uint32_t>(b);
-  g.s[3] = static_cast<uint32_t>(b >> 32);
-  if ((g.s[0] | g.s[1] | g.s[2] | g.s[3]) == 0) g.s[0] = 1;
+  s_[0] = static_cast<uint32_t>(a);
+  s_[1] = static_cast<uint32_t>(a >> 32);
+  s_[2] = static_cast<uint32_t>(b);
+  s_[3] = static_cast<uint32_t>(b >> 32);
+  if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
 
-uint32_t NextUInt() {
-  const uint32_t result = Rotl(g.s[1] * 5, 7) * 9;
-  const uint32_t t = g.s[1] << 9;
-  g.s[2] ^= g.s[0];
-  g.s[3] ^= g.s[1];
-  g.s[1] ^= g.s[2];
-  g.s[0] ^= g.s[3];
-  g.s[2] ^= t;
-  g.s[3] = Rotl(g.s[3], 11);
+// xoshiro128** — small, fast and fully specified, so sequences match across standard libraries.
+uint32_t RandomGenerator::NextUInt() {
+  const uint32_t result = Rotl(s_[1] * 5, 7) * 9;
+  const uint32_t t = s_[1] << 9;
+  s_[2] ^= s_[0];
+  s_[3] ^= s_[1];
+  s_[1] ^= s_[2];
+  s_[0] ^= s_[3];
+  s_[2] ^= t;
+  s_[3] = Rotl(s_[3], 11);
   return result;
 }
 
-float value() { return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1); }
+float RandomGenerator::Value() { return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1); }
 
-float Range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float RandomGenerator::Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
 
-int Range(int lo, int hi) {
+int RandomGenerator::Range(int lo, int hi) {
   if (hi <= lo) return lo;
   const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
   return static_cast<int>(lo + static_cast<int64_t>(NextUInt() % span));
 }
+
+}  // namespace hr
+
+namespace hr::Random {
+
+namespace {
+RandomGenerator g;
+}  // namespace
+
+void InitState(uint64_t seed) { g.Seed(seed); }
+uint32_t NextUInt() { return g.NextUInt(); }
+float value() { return g.Value(); }
+float Range(float lo, float hi) { return g.Range(lo, hi); }
+int Range(int lo, int hi) { return g.Range(lo, hi); }
 
 Vector3 insideUnitSphere() {
   for (;;) {

@@ -1,0 +1,79 @@
+// A player's finger for automatic runs. It looks at the game as a player looks at the screen (is a
+// platform waiting for shots, is the money-shot arc green, is the victory screen up) and acts only
+// by pushing touches into the engine's input source, so a bot run is a run a person could have
+// played. It draws its rhythm from a generator of its own: the game's sequence is the same with or
+// without it, which keeps a recorded bot session replayable without the bot.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+#include "engine/math/Random.h"
+
+class Minigame;
+
+namespace hr::bot {
+
+struct BotSettings {
+  float skill = 0.7f;  // 0..1: shorter reaction and smaller aim error as it grows
+  uint64_t seed = 0;
+};
+
+class Bot {
+ public:
+  static constexpr int kFinger = 0;
+
+  Bot(Engine& engine, BotSettings settings);
+  ~Bot();
+  Bot(const Bot&) = delete;
+  Bot& operator=(const Bot&) = delete;
+
+  // Decides what the finger does in the coming frame and pushes it. dt is the frame's step (seconds).
+  void BeforeFrame(float dt);
+
+  // How long the bot waits after the money-shot arc turns green before it releases, for a skill:
+  // the reaction delay and the spread of the aim error (both seconds). Shrink as skill grows.
+  static float ReactionDelay(float skill);
+  static float AimErrorSpread(float skill);
+
+  // What the bot is doing, for tests and the log.
+  enum class Activity { Waiting, Tapping, Aiming, Claiming };
+  Activity CurrentActivity() const { return activity_; }
+  int TapsPushed() const { return taps_; }
+
+ private:
+  void Press(Vector2 at);
+  void Release();
+  Vector2 PlayPoint();
+  bool PlatformAcceptsShots() const;
+  bool ClaimPoint(Vector2& at);
+  void WatchRound(::Minigame* round);
+  void Aim(::Minigame& round);
+  float Human(float lo, float hi) { return rng_.Range(lo, hi); }
+  float Gaussian(float spread);
+
+  Engine& engine_;
+  BotSettings settings_;
+  RandomGenerator rng_;
+  double clock_ = 0;  // the bot's own time: the sum of the frames' steps
+
+  Activity activity_ = Activity::Waiting;
+  bool fingerDown_ = false;
+  Vector2 fingerAt_{0};
+  double releaseAt_ = 0;     // a tap's or an aimed shot's planned release
+  double nextActionAt_ = 0;  // the earliest time of the next press
+  int taps_ = 0;
+
+  // The money-shot round being watched: its ready signal arms an aim.
+  Ref<::Minigame> round_;
+  EventToken readyToken_{};
+  bool roundReady_ = false;
+  bool sawGreen_ = false;
+  size_t shotsBeforeAim_ = 0;
+  double aimStartedAt_ = 0;
+};
+
+}  // namespace hr::bot

@@ -1,0 +1,257 @@
+#include "game/bot/Session.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/input/InputSource.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/reflect/Json.h"
+
+namespace hr::bot {
+
+namespace {
+
+struct PhaseName {
+  TouchPhase phase;
+  const char* name;
+};
+constexpr PhaseName kPhases[] = {{TouchPhase::Began, "began"},
+                                 {TouchPhase::Moved, "moved"},
+                                 {TouchPhase::Stationary, "stationary"},
+                                 {TouchPhase::Ended, "ended"},
+                                 {TouchPhase::Canceled, "canceled"}};
+
+const char* NameOf(TouchPhase p) {
+  for (const PhaseName& n : kPhases)
+    if (n.phase == p) return n.name;
+  return "began";
+}
+
+// Reading with a message that names the member. Each returns false and fills error.
+class Reader {
+ public:
+  explicit Reader(std::string& error) : error_(error) {}
+
+  const Json* Member(const Json& object, const std::string& where, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end()) {
+      Fail(where + name, "is missing");
+      return nullptr;
+    }
+    return &*it;
+  }
+  bool Int(const Json& j, const std::string& what, int64_t lo, int64_t hi, int64_t& out) {
+    if (!j.is_number_integer()) return Fail(what, "expected a whole number, got " + reflect::Describe(j));
+    const int64_t v =
+        j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(hi) ? hi + 1 : j.get<int64_t>();
+    if (v < lo || v > hi) return Fail(what, fmt::format("expected {} to {}, got {}", lo, hi, j.dump()));
+    out = v;
+    return true;
+  }
+  bool Float(const Json& j, const std::string& what, float& out) {
+    if (!j.is_number()) return Fail(what, "expected a number, got " + reflect::Describe(j));
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+      return Fail(what, "expected a finite number");
+    out = static_cast<float>(v);
+    return true;
+  }
+  bool String(const Json& j, const std::string& what, std::string& out) {
+    if (!j.is_string()) return Fail(what, "expected a string, got " + reflect::Describe(j));
+    out = j.get<std::string>();
+    return true;
+  }
+  bool Fail(const std::string& what, const std::string& why) {
+    error_ = what + ": " + why;
+    return false;
+  }
+
+ private:
+  std::string& error_;
+};
+
+bool ReadTouch(Reader& r, const Json& j, size_t index, const SessionFile& s, int previousFrame, SessionTouch& out) {
+  const std::string where = fmt::format("touches[{}].", index);
+  if (!j.is_object())
+    return r.Fail(fmt::format("touches[{}]", index), "expected an object, got " + reflect::Describe(j));
+  const Json *frame = nullptr, *finger = nullptr, *phase = nullptr, *x = nullptr, *y = nullptr;
+  if (!(frame = r.Member(j, where, "frame")) || !(finger = r.Member(j, where, "finger")) ||
+      !(phase = r.Member(j, where, "phase")) || !(x = r.Member(j, where, "x")) || !(y = r.Member(j, where, "y")))
+    return false;
+  int64_t f = 0, id = 0;
+  if (!r.Int(*frame, where + "frame", previousFrame, s.frames - 1, f)) return false;
+  if (!r.Int(*finger, where + "finger", 0, InputSource::kMaxFingers - 1, id)) return false;
+  std::string name;
+  if (!r.String(*phase, where + "phase", name)) return false;
+  bool known = false;
+  for (const PhaseName& n : kPhases)
+    if (name == n.name) {
+      out.phase = n.phase;
+      known = true;
+    }
+  if (!known)
+    return r.Fail(where + "phase", "expected began, moved, stationary, ended or canceled, got \"" +
+                                       reflect::EscapeForLog(name, 20) + "\"");
+  if (!r.Float(*x, where + "x", out.position.x) || !r.Float(*y, where + "y", out.position.y)) return false;
+  out.frame = static_cast<int>(f);
+  out.finger = static_cast<int>(id);
+  return true;
+}
+
+}  // namespace
+
+bool PlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.size() > 128) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+          c == '-'))
+      return false;
+  return true;
+}
+
+std::string ToJson(const SessionFile& s) {
+  Json j = Json::object();
+  j["format"] = SessionFile::kFormat;
+  j["version"] = SessionFile::kVersion;
+  j["build"] = s.build;
+  j["seed"] = s.seed;
+  j["step"] = reflect::FloatToJson(s.step);
+  j["level"] = s.level;
+  j["autoplay"] = s.autoplay;
+  j["botSkill"] = reflect::FloatToJson(s.botSkill);
+  j["frames"] = s.frames;
+  Json files = Json::object();
+  for (const auto& [name, bytes] : s.startFiles) files[name] = bytes;
+  j["startFiles"] = std::move(files);
+  Json touches = Json::array();
+  for (const SessionTouch& t : s.touches)
+    touches.push_back(Json{{"frame", t.frame},
+                           {"finger", t.finger},
+                           {"phase", NameOf(t.phase)},
+                           {"x", reflect::FloatToJson(t.position.x)},
+                           {"y", reflect::FloatToJson(t.position.y)}});
+  j["touches"] = std::move(touches);
+  // One touch a line keeps a long session readable and diffable.
+  std::string out = j.dump(1);
+  return out + "\n";
+}
+
+bool FromJson(std::string_view text, const std::string& expectedBuild, SessionFile& out, std::string& error) {
+  Json j;
+  std::string parseError;
+  if (!reflect::ParseJson(text, j, parseError)) {
+    error = "not valid JSON: " + parseError;
+    return false;
+  }
+  Reader r(error);
+  if (!j.is_object()) return r.Fail("the file", "expected a session object, got " + reflect::Describe(j));
+  const Json* format = r.Member(j, "", "format");
+  std::string name;
+  if (!format || !r.String(*format, "format", name)) return false;
+  if (name != SessionFile::kFormat)
+    return r.Fail("format",
+                  fmt::format("expected \"{}\", got \"{}\"", SessionFile::kFormat, reflect::EscapeForLog(name, 40)));
+  const Json* version = r.Member(j, "", "version");
+  int64_t v = 0;
+  if (!version || !r.Int(*version, "version", 0, std::numeric_limits<int32_t>::max(), v)) return false;
+  if (v != SessionFile::kVersion)
+    return r.Fail("version",
+                  fmt::format("the file is version {}, this build reads version {}", v, SessionFile::kVersion));
+  SessionFile s;
+  const Json* build = r.Member(j, "", "build");
+  if (!build || !r.String(*build, "build", s.build)) return false;
+  if (s.build != expectedBuild)
+    return r.Fail("build", fmt::format("recorded by build {}, this is build {}: a replay needs the same build",
+                                       reflect::EscapeForLog(s.build, 40), expectedBuild));
+  const Json *seed = nullptr, *step = nullptr, *level = nullptr, *autoplay = nullptr, *skill = nullptr,
+             *frames = nullptr, *files = nullptr, *touches = nullptr;
+  if (!(seed = r.Member(j, "", "seed")) || !(step = r.Member(j, "", "step")) || !(level = r.Member(j, "", "level")) ||
+      !(autoplay = r.Member(j, "", "autoplay")) || !(skill = r.Member(j, "", "botSkill")) ||
+      !(frames = r.Member(j, "", "frames")) || !(files = r.Member(j, "", "startFiles")) ||
+      !(touches = r.Member(j, "", "touches")))
+    return false;
+  if (!seed->is_number_unsigned() && !(seed->is_number_integer() && seed->get<int64_t>() >= 0))
+    return r.Fail("seed", "expected a whole number from 0 to 18446744073709551615, got " + reflect::Describe(*seed));
+  s.seed = seed->get<uint64_t>();
+  if (!r.Float(*step, "step", s.step)) return false;
+  if (!(s.step > 0.0f && s.step <= 1.0f)) return r.Fail("step", fmt::format("expected (0, 1] seconds, got {}", s.step));
+  int64_t n = 0;
+  if (!r.Int(*level, "level", -1, std::numeric_limits<int32_t>::max(), n)) return false;
+  s.level = static_cast<int>(n);
+  if (!r.Int(*autoplay, "autoplay", 0, std::numeric_limits<int32_t>::max(), n)) return false;
+  s.autoplay = static_cast<int>(n);
+  if (!r.Float(*skill, "botSkill", s.botSkill)) return false;
+  if (!r.Int(*frames, "frames", 0, std::numeric_limits<int32_t>::max(), n)) return false;
+  s.frames = static_cast<int>(n);
+  if (!files->is_object()) return r.Fail("startFiles", "expected an object, got " + reflect::Describe(*files));
+  for (const auto& [fileName, bytes] : files->items()) {
+    // The names come from outside: only plain names, so a replay cannot write outside its data folder.
+    if (!PlainFileName(fileName))
+      return r.Fail("startFiles", "\"" + reflect::EscapeForLog(fileName, 40) + "\" is not a plain file name");
+    std::string content;
+    if (!r.String(bytes, "startFiles." + fileName, content)) return false;
+    s.startFiles[fileName] = std::move(content);
+  }
+  if (!touches->is_array()) return r.Fail("touches", "expected an array, got " + reflect::Describe(*touches));
+  int previous = 0;
+  for (size_t i = 0; i < touches->size(); ++i) {
+    SessionTouch t;
+    if (!ReadTouch(r, (*touches)[i], i, s, previous, t)) return false;
+    previous = t.frame;
+    s.touches.push_back(t);
+  }
+  out = std::move(s);
+  return true;
+}
+
+bool LoadSession(const std::filesystem::path& path, const std::string& expectedBuild, SessionFile& out,
+                 std::string& error) {
+  std::string why;
+  const auto text = ReadTextFile(path, &why);
+  if (!text) {
+    error = why;
+    return false;
+  }
+  if (!FromJson(*text, expectedBuild, out, why)) {
+    error = path.string() + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+std::string SaveSession(const std::filesystem::path& path, const SessionFile& session) {
+  return WriteFileAtomic(path, ToJson(session));
+}
+
+void TouchRecorder::AfterFrame(int frame, const std::vector<Touch>& touches) {
+  for (const Touch& t : touches)
+    if (t.phase != TouchPhase::Stationary) session_.touches.push_back({frame, t.fingerId, t.phase, t.position});
+}
+
+void TouchPlayer::BeforeFrame(int frame, InputSource& input) {
+  const auto& touches = session_.touches;
+  while (next_ < touches.size() && touches[next_].frame < frame) ++next_;  // a frame already gone
+  for (; next_ < touches.size() && touches[next_].frame == frame; ++next_) {
+    const SessionTouch& t = touches[next_];
+    switch (t.phase) {
+      case TouchPhase::Began:
+        input.PushDown(t.finger, t.position);
+        break;
+      case TouchPhase::Moved:
+        input.PushMove(t.finger, t.position);
+        break;
+      case TouchPhase::Ended:
+        input.PushUp(t.finger, t.position);
+        break;
+      case TouchPhase::Canceled:
+        input.PushCancel(t.finger);
+        break;
+      case TouchPhase::Stationary:
+        break;
+    }
+  }
+}
+
+}  // namespace hr::bot
