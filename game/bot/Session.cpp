@@ -125,17 +125,22 @@ std::string ToJson(const SessionFile& s) {
   Json files = Json::object();
   for (const auto& [name, bytes] : s.startFiles) files[name] = bytes;
   j["startFiles"] = std::move(files);
-  Json touches = Json::array();
-  for (const SessionTouch& t : s.touches)
-    touches.push_back(Json{{"frame", t.frame},
-                           {"finger", t.finger},
-                           {"phase", NameOf(t.phase)},
-                           {"x", reflect::FloatToJson(t.position.x)},
-                           {"y", reflect::FloatToJson(t.position.y)}});
-  j["touches"] = std::move(touches);
   // One touch a line keeps a long session readable and diffable.
   std::string out = j.dump(1);
-  return out + "\n";
+  out.pop_back();  // the closing brace
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  out += ",\n \"touches\": [";
+  for (size_t i = 0; i < s.touches.size(); ++i) {
+    const SessionTouch& t = s.touches[i];
+    const Json touch{{"frame", t.frame},
+                     {"finger", t.finger},
+                     {"phase", NameOf(t.phase)},
+                     {"x", reflect::FloatToJson(t.position.x)},
+                     {"y", reflect::FloatToJson(t.position.y)}};
+    out += (i == 0 ? "\n  " : ",\n  ") + touch.dump();
+  }
+  out += s.touches.empty() ? "]\n}\n" : "\n ]\n}\n";
+  return out;
 }
 
 bool FromJson(std::string_view text, const std::string& expectedBuild, SessionFile& out, std::string& error) {

@@ -171,5 +171,58 @@ TEST(CommandLineTest, NoDisplayVariableIsSniffedAndGlesComesFromTheFlagOrTheEnvi
   }
 }
 
+// The bot, record and replay options: what is refused at once and what a driven run keeps.
+TEST(CommandLineTest, BotAndReplayOptionsAreCheckedBeforeTheRun) {
+  test::TempDir dir;
+  const std::string session = (dir.Path() / "s.json").string();
+  std::ofstream(session) << "{}";
+  const std::string missing = (dir.Path() / "none.json").string();
+  const std::string badFolder = (dir.Path() / "no" / "r.jsonl").string();
+  struct Case {
+    std::vector<const char*> args;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {{"--autoplay", "3", "--bot-skill", "0.25", "--report", session.c_str()}, ""},
+      {{"--autoplay", "1", "--bot-skill", "1"}, ""},
+      {{"--autoplay", "1", "--bot-skill", ".5"}, ""},
+      {{"--replay", session.c_str()}, ""},
+      {{"--level", "4"}, ""},
+      {{"--autoplay", "0"}, "--autoplay: expected at least one level"},
+      {{"--autoplay", "-2"}, "--autoplay: expected a whole number"},
+      {{"--autoplay", "1", "--bot-skill", "1.5"}, "--bot-skill: expected a number from 0 to 1, got '1.5'"},
+      {{"--autoplay", "1", "--bot-skill", "-0.1"}, "--bot-skill: expected a number from 0 to 1"},
+      {{"--autoplay", "1", "--bot-skill", "nan"}, "--bot-skill: expected a number from 0 to 1"},
+      {{"--level", "x"}, "--level: expected a whole number"},
+      {{"--replay", session.c_str(), "--seed", "3"}, "--replay plays the session as recorded"},
+      {{"--replay", session.c_str(), "--autoplay", "1"}, "--replay plays the session as recorded"},
+      {{"--replay", session.c_str(), "--level", "2"}, "--replay plays the session as recorded"},
+      {{"--replay", missing.c_str()}, "--replay " + missing + ": no such file"},
+      {{"--report", session.c_str()}, "--report needs --autoplay or --replay"},
+      {{"--autoplay", "1", "--record", badFolder.c_str()}, "--record " + badFolder + ": its folder"},
+      {{"--autoplay", "1", "--report", dir.Path().c_str()}, "is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Parsed p = Parse(c.args);
+    std::ostringstream err;
+    std::optional<int> code = p.code;
+    if (!code) {
+      p.options.headless = true;
+      code = ValidateOptions(p.options, err);
+    }
+    const std::string said = p.err + err.str();
+    if (c.message.empty()) {
+      EXPECT_FALSE(code) << said;
+      // A driven run ends by itself: no frame cap is put on it.
+      if (p.options.autoplay > 0 || !p.options.replay.empty()) EXPECT_EQ(p.options.frames, -1);
+    } else {
+      EXPECT_EQ(code, kExitUsage);
+      EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    }
+  }
+  EXPECT_FLOAT_EQ(Parse({"--autoplay", "1", "--bot-skill", "0.25"}).options.botSkill, 0.25f);
+  EXPECT_FLOAT_EQ(Parse({"--autoplay", "1"}).options.botSkill, 0.7f);
+}
+
 }  // namespace
 }  // namespace hr::app
