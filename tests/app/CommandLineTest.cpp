@@ -214,7 +214,9 @@ TEST(CommandLineTest, BotAndReplayOptionsAreCheckedBeforeTheRun) {
     if (c.message.empty()) {
       EXPECT_FALSE(code) << said;
       // A driven run ends by itself: no frame cap is put on it.
-      if (p.options.autoplay > 0 || !p.options.replay.empty()) EXPECT_EQ(p.options.frames, -1);
+      if (p.options.autoplay > 0 || !p.options.replay.empty()) {
+        EXPECT_EQ(p.options.frames, -1);
+      }
     } else {
       EXPECT_EQ(code, kExitUsage);
       EXPECT_NE(said.find(c.message), std::string::npos) << said;
