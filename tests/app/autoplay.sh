@@ -2,6 +2,7 @@
 # The bot, recording and replay on the shipped binary: a two-level bot session recorded and replayed
 # ends with the same user record (its timestamp aside) and the same report lines; another seed plays
 # another session; malformed, mismatched and misplaced replays are refused with a clear message.
+# Comparisons quote their right side: unquoted, [[ == ]] reads the JSON's brackets as a pattern.
 # Usage: autoplay.sh <hooprun> <work folder>
 set -uo pipefail
 HOOPRUN=$(realpath "$1")
@@ -32,18 +33,18 @@ case="replay of the recorded session"
 "$HOOPRUN" --headless --replay "$WORK/a.json" --data-dir "$WORK/b" --report "$WORK/b.jsonl" 2>"$WORK/b.err"
 rc=$?
 [[ $rc == 0 ]] || fail "exit $rc: $(tail -5 "$WORK/b.err")"
-[[ $(record "$WORK/a/UserSave.save") == $(record "$WORK/b/UserSave.save") ]] ||
+[[ $(record "$WORK/a/UserSave.save") == "$(record "$WORK/b/UserSave.save")" ]] ||
   fail "records differ: $(record "$WORK/a/UserSave.save") vs $(record "$WORK/b/UserSave.save")"
 cmp -s "$WORK/a/prefs.json" "$WORK/b/prefs.json" || fail "preferences differ"
-[[ $(levels "$WORK/a.jsonl") == $(levels "$WORK/b.jsonl") ]] || fail "report lines differ"
+[[ $(levels "$WORK/a.jsonl") == "$(levels "$WORK/b.jsonl")" ]] || fail "report lines differ"
 
 case="another seed"
 "$HOOPRUN" --headless --autoplay 2 --seed 12 --data-dir "$WORK/c" --record "$WORK/c.json" --report "$WORK/c.jsonl" \
   2>"$WORK/c.err"
 rc=$?
 [[ $rc == 0 ]] || fail "exit $rc: $(tail -5 "$WORK/c.err")"
-[[ $(touches "$WORK/a.json") != $(touches "$WORK/c.json") ]] || fail "the same touches with another seed"
-[[ $(levels "$WORK/a.jsonl") != $(levels "$WORK/c.jsonl") ]] || fail "the same levels with another seed"
+[[ $(touches "$WORK/a.json") != "$(touches "$WORK/c.json")" ]] || fail "the same touches with another seed"
+[[ $(levels "$WORK/a.jsonl") != "$(levels "$WORK/c.jsonl")" ]] || fail "the same levels with another seed"
 
 refused() {  # refused <session file> <data dir> <message>
   out=$("$HOOPRUN" --headless --replay "$1" --data-dir "$2" 2>&1)
