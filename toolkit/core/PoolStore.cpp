@@ -30,8 +30,22 @@ PoolStore::Pool* PoolStore::Find(const hr::Object& templateObject) {
   return nullptr;
 }
 
+void PoolStore::DropDeadPools() {
+  std::erase_if(pools_, [](const std::unique_ptr<Pool>& p) {
+    if (p->templateObject.Get()) return false;
+    for (const auto& r : p->inUse)
+      if (r.Get()) return false;                                               // handed out: it may still come back
+    if (hr::Transform* h = p->holder.Get()) hr::Destroy(&h->GetGameObject());  // with its idle copies
+    for (const auto& r : p->queue)
+      if (hr::GameObject* copy = r.Get()) hr::Destroy(copy);
+    return true;
+  });
+}
+
 PoolStore::Pool& PoolStore::GetOrCreate(const hr::Object& templateObject) {
   if (Pool* p = Find(templateObject)) return *p;
+  // A template that was a scene object goes with its scene; its pool could never make a copy again.
+  DropDeadPools();
   auto pool = std::make_unique<Pool>();
   pool->templateId = templateObject.GetInstanceID();
   pool->templateName = TemplateName(templateObject);

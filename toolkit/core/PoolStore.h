@@ -45,6 +45,10 @@ class PoolStore {
   void ClearPool(Pool& pool);
   // Destroys the idle copies of every pool (low memory); a later Take makes new ones. Returns how many.
   int FreeIdle();
+  // Forgets the pools whose template is gone and none of whose copies is handed out, destroying
+  // their holders and idle copies. Runs whenever a pool is made, so a game that reloads its scene
+  // templates every level keeps no more pools than it has live templates.
+  void DropDeadPools();
   const std::vector<std::unique_ptr<Pool>>& Pools() const { return pools_; }
   void Reset() { pools_.clear(); }
 

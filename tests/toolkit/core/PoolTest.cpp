@@ -118,6 +118,36 @@ TEST_F(PoolTest, LowMemoryFreesIdleCopiesOnly) {
   EXPECT_TRUE(again->ActiveSelf());
 }
 
+// A scene template goes with its scene: its pool and idle copies must not outlive it level after level,
+// but a copy still handed out keeps its pool so that it can come back.
+TEST_F(PoolTest, APoolWhoseTemplateIsGoneIsDroppedOnceNoCopyIsOut) {
+  hr::GameObject* lent = nullptr;
+  for (int level = 0; level < 5; ++level) {
+    hr::GameObject& t = hr::GameObject::Create("Fx");
+    t.SetActive(false);
+    Spawnery::SetPoolSize(t, 2);
+    hr::GameObject* copy = Spawnery::Instantiate(t);
+    ASSERT_NE(copy, nullptr);
+    if (level == 0)
+      lent = copy;
+    else
+      Spawnery::Destroy(copy);
+    hr::Destroy(&t);
+    Step();
+  }
+  hr::GameObject& next = hr::GameObject::Create("Fx");
+  ASSERT_NE(Spawnery::Instantiate(next), nullptr);
+  Step();
+  // The first level's pool (a copy still out) and the live one are left.
+  EXPECT_EQ(Spawnery::Instance().GetGameObject().GetTransform().ChildCount(), 2);
+  hr::Ref<hr::GameObject> out(lent);
+  Spawnery::Destroy(lent);  // comes back to its pool, which is dropped with the next new pool
+  ASSERT_NE(Spawnery::Instantiate(*templ), nullptr);
+  Step();
+  EXPECT_TRUE(out.WasDestroyed());
+  EXPECT_EQ(Spawnery::Instance().GetGameObject().GetTransform().ChildCount(), 2);
+}
+
 TEST_F(PoolTest, AQueuedCopyDestroyedElsewhereIsReplaced) {
   Spawnery::SetPoolSize(*templ, 1);
   hr::Ref<hr::GameObject> queued = Spawnery::PoolOf(*templ)->queue.front();
