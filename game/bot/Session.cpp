@@ -103,12 +103,20 @@ bool ReadTouch(Reader& r, const Json& j, size_t index, const SessionFile& s, int
 }  // namespace
 
 bool PlainFileName(std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.size() > 128) return false;
-  for (char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-          c == '-'))
-      return false;
-  return true;
+  // Folders below the data folder are fine ("services/x.jsonl"); each part must be a plain name.
+  if (name.empty() || name.size() > 200) return false;
+  int parts = 0;
+  for (size_t start = 0;;) {
+    const size_t slash = name.find('/', start);
+    const std::string_view part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+    if (part.empty() || part == "." || part == ".." || ++parts > 4) return false;
+    for (char c : part)
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+            c == '-'))
+        return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
 }
 
 std::string ToJson(const SessionFile& s) {
@@ -194,7 +202,8 @@ bool FromJson(std::string_view text, const std::string& expectedBuild, SessionFi
   for (const auto& [fileName, bytes] : files->items()) {
     // The names come from outside: only plain names, so a replay cannot write outside its data folder.
     if (!PlainFileName(fileName))
-      return r.Fail("startFiles", "\"" + reflect::EscapeForLog(fileName, 40) + "\" is not a plain file name");
+      return r.Fail("startFiles",
+                    "\"" + reflect::EscapeForLog(fileName, 40) + "\" is not a plain name inside the data folder");
     std::string content;
     if (!r.String(bytes, "startFiles." + fileName, content)) return false;
     s.startFiles[fileName] = std::move(content);

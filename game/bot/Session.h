@@ -51,7 +51,8 @@ bool LoadSession(const std::filesystem::path& path, const std::string& expectedB
 // Written whole or not at all. Empty on success, else the reason.
 std::string SaveSession(const std::filesystem::path& path, const SessionFile& session);
 
-// Whether a name may be used as a file directly inside the data folder: no separators, no "." or "..".
+// Whether a name may be used as a file inside the data folder: plain parts ("services/log.jsonl"),
+// no "." or ".." part, no leading or doubled slash, at most four parts.
 bool PlainFileName(std::string_view name);
 
 // Takes the touches of each frame into a session, Stationary left out (a finger down and not moving

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The bot, recording and replay on the shipped binary: a two-level bot session recorded and replayed
-# ends with the same user record (its timestamp aside) and the same report lines; another seed plays
+# ends with the same user record and analytics logs (their timestamps aside) and the same report lines; another seed plays
 # another session; malformed, mismatched and misplaced replays are refused with a clear message.
 # Comparisons quote their right side: unquoted, [[ == ]] reads the JSON's brackets as a pattern.
 # Usage: autoplay.sh <hooprun> <work folder>
@@ -17,6 +17,8 @@ fail() {
 # The user record without its last-played time.
 record() { python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); r.pop("LastTimePlayed",None); print(json.dumps(r))' "$1"; }
 levels() { grep -v '"summary"' "$1"; }
+# A service log without its timestamps.
+untimed() { python3 -c 'import json,sys; [print(json.dumps({k: v for k, v in json.loads(l).items() if k != "time"})) for l in open(sys.argv[1])]' "$1"; }
 touches() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["touches"]))' "$1"; }
 
 case="two-level bot session"
@@ -36,6 +38,13 @@ rc=$?
 [[ $(record "$WORK/a/UserSave.save") == "$(record "$WORK/b/UserSave.save")" ]] ||
   fail "records differ: $(record "$WORK/a/UserSave.save") vs $(record "$WORK/b/UserSave.save")"
 cmp -s "$WORK/a/prefs.json" "$WORK/b/prefs.json" || fail "preferences differ"
+logs=0
+for f in "$WORK"/a/services/*.jsonl; do
+  [[ -f $f ]] || continue
+  logs=$((logs + 1))
+  [[ $(untimed "$f") == "$(untimed "$WORK/b/services/$(basename "$f")")" ]] || fail "$(basename "$f") differs"
+done
+((logs > 0)) || fail "no analytics log in the data folder"
 [[ $(levels "$WORK/a.jsonl") == "$(levels "$WORK/b.jsonl")" ]] || fail "report lines differ"
 
 case="another seed"

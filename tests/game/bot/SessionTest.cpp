@@ -70,7 +70,8 @@ TEST(SessionFileTest, MalformedOrMismatchedFilesAreRefusedNamingWhatIsWrong) {
       {with("\"seed\": 18446744073709551615", "\"seed\": -3"), "seed: expected a whole number from 0"},
       {with("\"step\": 0.016666668", "\"step\": 0"), "step: expected (0, 1] seconds"},
       {with("\"frames\": 100,", ""), "frames: is missing"},
-      {with("\"UserSave.save\"", "\"../UserSave.save\""), "\"../UserSave.save\" is not a plain file name"},
+      {with("\"UserSave.save\"", "\"../UserSave.save\""),
+       "\"../UserSave.save\" is not a plain name inside the data folder"},
       {with("\"prefs.json\": \"{}\"", "\"prefs.json\": 5"), "startFiles.prefs.json: expected a string"},
       {with("\"touches\": [", "\"touches\": 7, \"x\": ["), "touches: expected an array"},
       {with("\"frame\":3,", "\"frame\":300,"), "touches[0].frame: expected 0 to 99, got 300"},
@@ -96,8 +97,20 @@ TEST(SessionFileTest, OnlyPlainNamesInsideTheDataFolderAreAccepted) {
   struct Case {
     const char* name;
     bool plain;
-  } cases[] = {{"UserSave.save", true}, {"prefs.json", true}, {"a-b_c.1", true}, {"", false},     {".", false},
-               {"..", false},           {"a/b", false},       {"/etc/x", false}, {"a\\b", false}, {"a b", false}};
+  } cases[] = {{"UserSave.save", true},
+               {"services/game-analytics.jsonl", true},
+               {"a/b/c/d", true},
+               {"a-b_c.1", true},
+               {"", false},
+               {".", false},
+               {"..", false},
+               {"a/../b", false},
+               {"/etc/x", false},
+               {"a//b", false},
+               {"a/", false},
+               {"a/b/c/d/e", false},
+               {"a\\b", false},
+               {"a b", false}};
   for (const Case& c : cases) EXPECT_EQ(PlainFileName(c.name), c.plain) << c.name;
 }
 
