@@ -14,6 +14,10 @@ find_package(CLI11 CONFIG REQUIRED)
 if(NOT TARGET SDL2::SDL2)
   find_package(SDL2 CONFIG REQUIRED)
 endif()
+# A phone build adds SDL_mixer's source the same way, after SDL's.
+if(NOT TARGET SDL2_mixer::SDL2_mixer)
+  find_package(SDL2_mixer CONFIG REQUIRED)
+endif()
 # GL: libepoxy on a desktop; a phone links its system GLES 3 library (engine/backend/sdl_gl/Gl.h).
 # HR_GL_SYSTEM_GLES takes the phone's way on a desktop (GLES contexts only), to check it here.
 option(HR_GL_SYSTEM_GLES "Reach GL through the system GLES library, as a phone does (GLES contexts only)" OFF)

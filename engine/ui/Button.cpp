@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -16,8 +17,18 @@ Button::State Button::CurrentState() const {
   return pressedBy_ > 0 ? State::Pressed : State::Normal;
 }
 
+Event<Button&> Button::OnAnyClick;
+
+namespace {
+[[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("Button", [] { Button::OnAnyClick.Clear(); });
+}  // namespace
+
 void Button::Press() {
-  if (IsInteractable()) onClick.Invoke();
+  if (!IsInteractable()) return;
+  // The button may be gone once its listeners ran; its own reference is checked before the raise.
+  Ref<Button> self(this);
+  onClick.Invoke();
+  if (Button* b = self.Get()) OnAnyClick.Invoke(*b);
 }
 
 void Button::Awake() {

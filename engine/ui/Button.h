@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/math/Color.h"
 #include "engine/reflect/EventList.h"
 
@@ -40,6 +41,8 @@ class Button : public Behaviour {
   State CurrentState() const;
   // Raises the click as a release over the button would (when interactable).
   virtual void Press();
+  // Every click of every button, after its own listeners (a button tap sound, analytics).
+  static Event<Button&> OnAnyClick;
 
   void Awake() override;
   void OnEnable() override;
