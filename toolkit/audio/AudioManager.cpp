@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Button.h"
 
@@ -43,6 +44,7 @@ void AudioManager::Awake() {
   musicVolume = Clamp01(musicVolume);
   uiVolume = Clamp01(uiVolume);
   if (!std::isfinite(musicFade) || musicFade < 0) musicFade = 0;
+  if (!std::isfinite(minRepeatGap) || minRepeatGap < 0) minRepeatGap = 0;
 }
 
 void AudioManager::OnEnable() {
@@ -62,6 +64,8 @@ void AudioManager::OnDestroy() {
   if (!currentMusic_.empty()) Mixer::StopMusic(0);
   Singleton::OnDestroy();
 }
+
+void AudioManager::OnApplicationPause(bool paused) { Mixer::Pause(paused); }
 
 void AudioManager::OnButtonClick(hr::Button&) {
   if (!buttonTapClip.empty()) PlayUI(buttonTapClip);
@@ -96,6 +100,11 @@ AudioManager::Handle AudioManager::Play(Channel channel, std::string_view clip, 
   if (!Mixer::IsOpen()) return 0;
   hr::audio::ClipPtr c = Clip(clip);
   if (!c) return 0;
+  const float now = hr::Time::UnscaledTime();
+  auto last = lastStart_.find(clip);
+  if (last != lastStart_.end() && loops == 0 && now - last->second.time < minRepeatGap && now >= last->second.time &&
+      IsPlaying(last->second.handle))
+    return last->second.handle;
   const int v = PickVoice(channel);
   if (v < 0) return 0;
   const float own = Clamp01(volume);
@@ -103,6 +112,8 @@ AudioManager::Handle AudioManager::Play(Channel channel, std::string_view clip, 
   Voice& voice = voices_[static_cast<size_t>(v)];
   voice.handle = ++nextHandle_;
   voice.volume = own;
+  if (last == lastStart_.end()) last = lastStart_.emplace(std::string(clip), LastStart{}).first;
+  last->second = {now, voice.handle};
   return voice.handle;
 }
 
@@ -242,11 +253,10 @@ std::filesystem::path AudioManager::FileFor(std::string_view name, std::string_v
     return {};
   }
   const std::filesystem::path base = hr::Assets::Root() / folder / clean;
-  std::error_code ec;
   for (const char* ext : {".ogg", ".wav"}) {
     std::filesystem::path file = base;
     file += ext;
-    if (std::filesystem::is_regular_file(file, ec)) return file;
+    if (hr::AssetFile::Exists(file)) return file;
   }
   hr::Log::Errorf("AudioManager: no {} '{}' ({}.ogg or .wav)", what, name, base.string());
   return {};
@@ -274,5 +284,6 @@ HR_REFLECT(CorvaneTools::AudioManager::AudioManager) {
   HR_FIELD(uiVolume);
   HR_FIELD(musicFade);
   HR_FIELD(folder);
+  HR_FIELD(minRepeatGap);
   HR_FIELD(buttonTapClip);
 }

@@ -38,12 +38,15 @@ class AudioManager : public Core::Singleton<AudioManager> {
   // Voices given to UI sounds (taps, the wipe).
   int uiVoices = 2;
   float effectsVolume = 1;
-  float musicVolume = 0.6f;
+  float musicVolume = 0.45f;  // a light loop well under the effects
   float uiVolume = 0.8f;
   // Seconds a music change fades out the old loop and in the new one.
   float musicFade = 0.8f;
   // Below the asset root.
   std::string folder = "audio";
+  // The same clip started again sooner than this (unscaled seconds) is not doubled: ten coins
+  // landing one a frame give a few clinks, not a roar.
+  float minRepeatGap = 0.05f;
   // Played on the UI channel at every button click; empty for none.
   std::string buttonTapClip = "ui-tap";
 
@@ -84,6 +87,8 @@ class AudioManager : public Core::Singleton<AudioManager> {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // In the background nothing is heard; back in front, everything goes on where it was.
+  void OnApplicationPause(bool paused) override;
 
  private:
   struct Voice {
@@ -105,6 +110,11 @@ class AudioManager : public Core::Singleton<AudioManager> {
   Handle nextHandle_ = 0;
   bool muted_[3] = {false, false, false};
   std::map<std::string, hr::audio::ClipPtr, std::less<>> clips_;
+  struct LastStart {
+    float time = 0;
+    Handle handle = 0;
+  };
+  std::map<std::string, LastStart, std::less<>> lastStart_;
   std::map<std::string, hr::audio::MusicPtr, std::less<>> music_;
   std::string currentMusic_;
   hr::Coroutine musicChange_;

@@ -40,6 +40,7 @@ namespace {
 
 struct State {
   bool open = false;
+  bool paused = false;
   int voices = 0;
   int frequency = 0;
   Uint16 format = 0;
@@ -236,6 +237,20 @@ void StopMusic(float fadeOut) {
     S().music.reset();
   }
 }
+
+void Pause(bool paused) {
+  if (!S().open) return;
+  S().paused = paused;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
+bool IsPaused() { return S().open && S().paused; }
 
 bool IsMusicPlaying() { return S().open && Mix_PlayingMusic() != 0; }
 bool IsMusicFading() { return S().open && Mix_FadingMusic() != MIX_NO_FADING; }

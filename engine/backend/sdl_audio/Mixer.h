@@ -62,6 +62,10 @@ float Volume(int voice);
 bool PlayMusic(const MusicPtr& music, int loops = -1, float fadeIn = 0);
 // Fades the music out over the given seconds, then stops it (0: at once).
 void StopMusic(float fadeOut = 0);
+// Holds every voice and the music where they are (the application went to the background), and
+// lets them go on.
+void Pause(bool paused);
+bool IsPaused();
 bool IsMusicPlaying();
 bool IsMusicFading();
 void SetMusicVolume(float volume);

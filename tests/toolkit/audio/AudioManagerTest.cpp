@@ -21,6 +21,7 @@ TEST_F(AudioManagerTest, EffectsBeyondTheLimitStopTheOldestAndLeaveTheUiAlone) {
   AddClip("bounce");
   AddClip("tap");
   Manager().maxSimultaneousEffects = 3;
+  Manager().minRepeatGap = 0;
   const auto ui = Manager().PlayUI("tap");
   std::vector<AudioManager::Handle> effects;
   for (int i = 0; i < 5; ++i) effects.push_back(Manager().PlayEffect("bounce"));
@@ -38,6 +39,20 @@ TEST_F(AudioManagerTest, EffectsBeyondTheLimitStopTheOldestAndLeaveTheUiAlone) {
   EXPECT_TRUE(Manager().IsPlaying(next));
 }
 
+TEST_F(AudioManagerTest, TheSameClipStartedAgainWithinTheGapIsNotDoubled) {
+  AddClip("clink");
+  AddClip("thud");
+  auto& m = Manager();
+  const auto first = m.PlayEffect("clink");
+  EXPECT_EQ(m.PlayEffect("clink"), first);
+  EXPECT_NE(m.PlayEffect("thud"), first) << "another clip is not held back";
+  EXPECT_EQ(m.PlayingCount(Channel::Effects), 2);
+  Step(4);  // 67 ms, past the 50 ms gap
+  const auto second = m.PlayEffect("clink");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(m.PlayingCount(Channel::Effects), 3);
+}
+
 struct MuteCase {
   Channel channel;
   Channel other;
@@ -48,9 +63,11 @@ class AudioManagerMute : public AudioManagerTest, public ::testing::WithParamInt
 TEST_P(AudioManagerMute, MuteSilencesWhatPlaysAtOnceAndOnlyThatChannel) {
   AddClip("sound");
   auto& m = Manager();
+  m.minRepeatGap = 0;
   auto playOn = [&](Channel c) { return c == Channel::UI ? m.PlayUI("sound", 0.5f) : m.PlayEffect("sound", 0.5f); };
   const auto mine = playOn(GetParam().channel);
   const auto theirs = playOn(GetParam().other);
+  ASSERT_NE(mine, theirs);
   m.SetVolume(GetParam().channel, 0.8f);
   EXPECT_NEAR(Mixer::Volume(m.VoiceOf(mine)), 0.4f, 0.01f) << "the play's volume times the channel's";
 

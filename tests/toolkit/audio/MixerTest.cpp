@@ -86,6 +86,11 @@ TEST_F(AudioTest, MusicLoopsFadesInAndFadesOut) {
   ASSERT_TRUE(Mixer::PlayMusic(music, -1, 0));
   EXPECT_TRUE(Mixer::IsMusicPlaying());
   EXPECT_FALSE(Mixer::IsMusicFading());
+  Mixer::Pause(true);
+  EXPECT_TRUE(Mixer::IsPaused());
+  EXPECT_TRUE(Mixer::IsMusicPlaying()) << "held, not stopped";
+  Mixer::Pause(false);
+  EXPECT_FALSE(Mixer::IsPaused());
   Mixer::SetMusicVolume(0.25f);
   EXPECT_NEAR(Mixer::MusicVolume(), 0.25f, 0.01f);
   Mixer::StopMusic(0);
