@@ -11,9 +11,11 @@
 
 #include "app/Autoplay.h"
 #include "app/Display.h"
+#include "app/FrameStats.h"
 #include "app/QuitSignals.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/ContentLoader.h"
+#include "engine/backend/sdl_audio/Mixer.h"
 #include "engine/backend/sdl_gl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeapCounter.h"
@@ -22,6 +24,7 @@
 #include "engine/platform/AssetFile.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/Prefs.h"
+#include "game/core/GameAudio.h"
 #include "game/demo/DemoScene.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
@@ -98,12 +101,14 @@ int RunFrames(Engine& engine, Backend& backend, const Options& options, bool hea
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto due = last;
+  auto statsFrom = last;
   const int frames = options.frames;
   uint64_t allocationsAtHalf = 0;
+  FrameStats stats;
   int frame = 0;
   for (; (frames < 0 || frame < frames) && !engine.QuitRequested(); ++frame) {
     if (QuitSignal() != 0 || (firstScene.IsDone() && firstScene.Failed())) break;
-    if (WaitWhileSuspended(engine, backend)) last = due = Clock::now();  // the time away is no frame time
+    if (WaitWhileSuspended(engine, backend)) last = due = statsFrom = Clock::now();  // the time away is no frame time
     if (engine.QuitRequested() || QuitSignal() != 0) break;
     float dt = driver.FixedSteps() ? driver.Step() : 1.0f / 60.0f;
     if (driver.FixedSteps()) {
@@ -125,11 +130,19 @@ int RunFrames(Engine& engine, Backend& backend, const Options& options, bool hea
     if (frame == frames / 2) allocationsAtHalf = heap::Allocations();
     driver.BeforeFrame(frame, dt);
     engine.Step(dt);
+    if (options.stats) {
+      // From the start of this frame to the start of the next: what the player waits between two
+      // pictures (the first frame, with its loading, counts from the loop's start).
+      const auto now = Clock::now();
+      stats.Add(std::chrono::duration<float>(now - statsFrom).count(), backend.LastDrawCalls());
+      statsFrom = now;
+    }
     if (driver.AfterFrame(frame)) {
       ++frame;
       break;
     }
   }
+  if (options.stats) std::cout << "hooprun: " << stats.Summary() << std::endl;
   if (options.countAllocations && frames > 0 && frame == frames) {
     const int measured = frames - frames / 2;
     const uint64_t n = heap::Allocations() - allocationsAtHalf;
@@ -159,6 +172,7 @@ int CheckContent(const Options& options) {
   for (auto& e : GameStartup::CheckPhysicsSettings(Assets::Root())) errors.push_back(std::move(e));
   for (auto& e : LevelContentCheck::Check(Assets::Root())) errors.push_back(std::move(e));
   for (auto& e : GameStartup::CheckGameContent(checker, Assets::Root())) errors.push_back(std::move(e));
+  for (auto& e : Game::Sound::CheckFiles(Assets::Root())) errors.push_back(std::move(e));
   for (const auto& e : errors) std::cerr << e << "\n";
   std::cerr << "hooprun: " << errors.size() << " content error(s) in " << Assets::Root().string() << "\n";
   return errors.empty() ? kExitOk : kExitFailed;
@@ -209,6 +223,10 @@ int Run(const Options& options) {
   Options run = options;
   // A headless run (asked for, or fallen back to) stops by itself.
   if (headless && run.frames < 0 && options.autoplay == 0 && options.replay.empty()) run.frames = 600;
+  // Headless runs are silent by design; a window without a sound device plays silently too.
+  audio::MixerSettings mixer;
+  mixer.silent = headless;
+  if (!audio::Mixer::Open(mixer)) std::cerr << "hooprun: no sound (the mixer did not open)\n";
   // The camera toolkit's check rides on the demo scene: a tap blends to the other camera, the next shakes.
   engine.Scenes().sceneLoaded.Add([](Scene& scene, LoadSceneMode) {
     if (scene.Name() == kDemoSceneName) CorvaneTools::CameraManager::CameraDemo::AddTo(scene);
@@ -224,6 +242,7 @@ int Run(const Options& options) {
 
   if (const int sig = QuitSignal()) Log::Infof("hooprun: quitting on signal {}", sig);
   engine.SendApplicationQuit();
+  audio::Mixer::Close();
   Prefs::Save();
   Log::Infof("hooprun: stopped after {} frames", engine.GetTimeState().frameCount);
   const int driven = driver.Finish(stepped);

@@ -6,8 +6,12 @@ namespace hr::Haptics {
 void Initialize();
 void Release();
 bool IsInitialized();
+// Nothing when vibration is switched off.
 void LightImpact();
-// How many impacts were asked for since start (tests and the bot read it).
+// The player's vibration switch; on at start.
+void SetEnabled(bool enabled);
+bool IsEnabled();
+// How many impacts were made since start (tests and the bot read it); none while switched off.
 int ImpactCount();
 
 }  // namespace hr::Haptics

@@ -7,6 +7,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameFlow.h"
 #include "game/core/LevelLink.h"
 #include "game/flow/FlowServices.h"
@@ -109,6 +110,7 @@ void EnterLevelCommand::Execute() {
 
 void LevelStartCommand::Execute() {
   EventDispatcher::Dispatch(EGlobal::StartLevel);
+  Game::Sound::Music(Game::Sound::PlayMusic);
   UserSave* save = GameSave::GetUserSave();
   save->LastLevel = save->LevelToLoad;
   save->Save();
@@ -126,6 +128,8 @@ void ReadyToPlayCommand::Execute() {
 
 void LevelEndCommand::Execute() {
   EventDispatcher::Dispatch(EGlobal::EndLevel);
+  // The result screens come in over the music fading out; the next level brings it back.
+  Game::Sound::StopMusic();
   HideMenu(&MenuList::scoreMenu, "ScoreMenu");
   HideMenu(&MenuList::minigameShotMenu, "MinigameShotMenu");
   UserSave* save = GameSave::GetUserSave();

@@ -16,6 +16,7 @@
 #include "engine/reflect/Json.h"
 #include "game/analytics/AnalyticsTracker.h"
 #include "game/core/GameSettings.h"
+#include "game/core/PlayerOptions.h"
 #include "game/flow/MainContext.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
@@ -119,6 +120,8 @@ void Boot(hr::Engine& engine) {
   LoadPhysicsSettings(engine);
   CorvaneTools::Core::SingletonRegistry::RunBeforeSceneLoad(engine);
   Corvane::VelmoSDK::SDKSetup::Setup();
+  // The player's sound, music and vibration switches, as they were left.
+  Game::PlayerOptions::ApplyAll();
 }
 
 void BuildMainScene(hr::Scene&) {

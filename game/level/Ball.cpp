@@ -1,5 +1,6 @@
 #include "game/level/Ball.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -15,6 +16,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MathExtension.h"
 #include "game/level/BallContacts.h"
@@ -29,6 +31,8 @@ namespace {
 constexpr float kGrowDuration = 0.5f;     // from sizeLerpRange.x to .y after launch
 constexpr float kBlockFlashHold = 0.2f;   // the blocked colour holds this long before fading
 constexpr float kBlockFxLifetime = 1.5f;  // seconds before the block effect goes back to the pool
+constexpr float kRimSoundSpeed = 1.0f;    // m/s against an obstacle before it rings
+constexpr float kRimLoudSpeed = 6.0f;     // m/s at which it rings at full volume
 constexpr float kScorePush = 100.0f;      // force through the net
 constexpr float kScorePushSpread = 5.0f;  // degrees off straight down
 constexpr int kPathResolution = 10;
@@ -148,6 +152,8 @@ void Ball::OnShotTrajectoryEnd() {
   if (result == ShootResult::Result::Block) {
     PlayBlockedAnim();
     EventDispatcher::Dispatch(EGlobal::CameraBlockShake);
+    Game::Sound::Effect(Game::Sound::Block);
+    hr::Haptics::LightImpact();
     if (blockFxPrefab) {
       hr::Transform& t = GetTransform();
       if (hr::GameObject* fx = Spawnery::Instantiate(*blockFxPrefab, t.Position(), t.Rotation())) {
@@ -192,11 +198,15 @@ void Ball::OnTriggerEnter(hr::Collider& other) {
 }
 
 void Ball::OnCollisionEnter(const hr::Collision& collision) {
-  if (!isInPhysicBasedTrajectory) return;
   const hr::GameObject* other = collision.gameObject.Get();
   if (!other) return;
   int ground = 0, obstacle = 0;
   FlightLayers(ground, obstacle);
+  // The hoop, its board and pole are obstacles: a ball that strikes them rings, whether it was
+  // missed or drops through after a score; a ball that merely rolls against them does not.
+  if (other->Layer() == obstacle && glm::length(collision.relativeVelocity) > kRimSoundSpeed)
+    Game::Sound::Effect(Game::Sound::Rim, std::min(1.0f, glm::length(collision.relativeVelocity) / kRimLoudSpeed));
+  if (!isInPhysicBasedTrajectory) return;
   if (other->Layer() != ground && other->Layer() != obstacle) return;
   EndFlight();
   OnShotEnd.Invoke(shot);

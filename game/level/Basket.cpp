@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/GameAudio.h"
 #include "game/level/Ball.h"
 #include "game/level/ShotPointsDisplay.h"
 #include "game/screens/ScaleTween.h"
@@ -14,6 +15,8 @@
 
 void Basket::OnScore(Ball& ball) {
   PlayScoreFX(ball.type == Ball::BallType::Bonus ? 1 : 0);
+  Game::Sound::Effect(Game::Sound::Swish);
+  if (ball.type == Ball::BallType::Bonus) Game::Sound::Effect(Game::Sound::BonusBall);
   Shake();
   if (ball.scorePoints > 1 && pointDisplayRef) {
     hr::Transform& at = pointDisplayRef->GetTransform();
@@ -26,6 +29,8 @@ void Basket::OnScore(Ball& ball) {
 void Basket::OnScoreForMinigame(Ball&, float scoreRate, float moneyRate) {
   PlayScoreFXByRate(scoreRate);
   PlayMoneyFXByRate(moneyRate);
+  Game::Sound::Effect(Game::Sound::Swish);
+  Game::Sound::Effect(Game::Sound::MoneyShotScore);
   Shake();
 }
 

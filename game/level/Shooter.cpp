@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "game/core/GameAudio.h"
 #include "game/level/BallContacts.h"
 #include "game/minigame/Trajectory.h"
 #include "toolkit/core/Spawnery.h"
@@ -63,6 +64,7 @@ Ball* Shooter::Shoot(ShotPtr shot, bool jump) {
   ball->GetTransform().SetParent(&GetTransform().Root(), true);
   ball->AffectShot(std::move(shot));
   OnShoot.Invoke();
+  Game::Sound::Effect(Game::Sound::Throw);
   Spawnery::Destroy(ball, kBallLifetime);
   if (jump && jumper) jumper->Jump(0, {});
   lastBall.Reset();

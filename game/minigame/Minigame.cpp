@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/analytics/AnalyticsTracker.h"
+#include "game/core/GameAudio.h"
 #include "game/level/Ball.h"
 #include "game/level/Basket.h"
 #include "game/level/Player.h"
@@ -208,8 +209,15 @@ void Minigame::HidePrizeBadge() {
   if (auto* prize = dynamic_cast<Menus::MoneyShotPrizeMenu*>(MenuOf(PrizeMenu))) prize->ShowPrize(false);
 }
 
+void Minigame::StopCharge() {
+  Game::Sound::Stop(chargeSound_);
+  chargeSound_ = 0;
+}
+
 void Minigame::FirstTrajectoryUpdate() {
   trajectorySpeed = trajectorySpeedClamp.x;
+  StopCharge();
+  chargeSound_ = Game::Sound::Effect(Game::Sound::MoneyShotCharge);
   if (::Trajectory* arc = Arc()) {
     arc->InitialSpeed = trajectorySpeed;
     trajectoryDisplay->UpdateDisplay();
@@ -334,6 +342,7 @@ void Minigame::TriggerShoot() {
       if (shot->duration > kFocusAfterFlight) StartCoroutine(Focus(ball));
     }
   }
+  StopCharge();
   ShowArc(false);
   HidePrizeBadge();
 }
@@ -368,6 +377,7 @@ void Minigame::ShotEnd(ShotPtr shot) {
 }
 
 void Minigame::End() {
+  StopCharge();
   ShootingGame::End();
   // Every listener, not only this round's: nothing else may fire once the round is over.
   Input::OnDownEvent.Clear();
@@ -377,6 +387,7 @@ void Minigame::End() {
 
 void Minigame::OnDestroy() {
   basketMove_.Kill();
+  StopCharge();
   Input::OnDownEvent.Clear();
   Input::OnUpEvent.Clear();
   Input::OnHeldEvent.Clear();

@@ -122,8 +122,10 @@ class Minigame : public ShootingGame, public MoneyShotLink {
   ::Trajectory* Arc() const;
   void ShowPrizeBadge(int32_t money);
   void HidePrizeBadge();
+  void StopCharge();
 
   hr::Tween basketMove_;
+  uint64_t chargeSound_ = 0;  // the rising tone while the finger is held
 };
 
 class MultiplicatorHoop : public hr::Behaviour {

@@ -8,9 +8,11 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
 #include "engine/reflect/Reflect.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameFlow.h"
 #include "game/core/LevelLink.h"
 #include "game/screens/CurrencyMenu.h"
@@ -77,6 +79,8 @@ void VictoryMenu::OnClickClaim() {
 }
 
 hr::Routine VictoryMenu::Claim() {
+  Game::Sound::Effect(Game::Sound::Claim);
+  hr::Haptics::LightImpact();
   if (auto* manager = CorvaneTools::Menus::MenuManager::Instance())
     if (auto* currency = manager->MenuList().CurrencyMenu<Menus::CurrencyMenu>()) currency->SpawnMoney();
   UserSave* save = GameSave::GetUserSave();

@@ -1,4 +1,5 @@
 #include "toolkit/menus/UnMaskTransition.h"
+#include "toolkit/audio/AudioManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -85,6 +86,8 @@ void UnMaskTransition::StartSequence(bool closing) {
     return;
   }
   const float duration = closing ? inDuration : outDuration;
+  if (closing && !closeSound.empty())
+    if (auto* audio = CorvaneTools::AudioManager::AudioManager::Instance()) audio->PlayUI(closeSound);
   // The starting scale is set at once; the rotation goes on from where it is.
   target->SetLocalScale(hr::Vector3(closing ? scaleLimits.y : scaleLimits.x));
   hr::Sequence s = hr::Tweens::CreateSequence();
@@ -128,5 +131,6 @@ HR_REFLECT(CorvaneTools::Menus::UnMaskTransition) {
   HR_FIELD(rotationAngleLimits);
   HR_FIELD(inDuration);
   HR_FIELD(outDuration);
+  HR_FIELD(closeSound);
   HR_FIELD(easing);
 }

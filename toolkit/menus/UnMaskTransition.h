@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -39,6 +40,8 @@ class UnMaskTransition : public Core::Singleton<UnMaskTransition> {
   hr::Vector2 rotationAngleLimits{0, 360};  // degrees about the view axis; x: closed, y: open
   float inDuration = 0.25f;
   float outDuration = 0.5f;
+  // Played on the audio manager's UI channel as the shape starts to close; empty for none.
+  std::string closeSound = "wipe";
   hr::Ease easing = hr::Ease::Unset;  // the library default
   hr::Sequence transition;            // the sequence in progress
   std::vector<Callback> OnInEnd;

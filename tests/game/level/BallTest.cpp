@@ -96,12 +96,14 @@ TEST_F(BallTest, ABlockedFlightEndsAsBlockOnceAndNeverScoresLater) {
   auto& blocker = blockerRoot.AddComponent<BlockerStandIn>();
   auto& arms = Box({-2, 0, 3}, {2, 6, 3.3f}, kOther, true);
   arms.GetTransform().SetParent(&blockerRoot.GetTransform(), true);
+  const int impacts = hr::Haptics::ImpactCount();
   Ball& ball = Fire({0, 3, 6});
   StepFor(shot->duration + 1);
   EXPECT_EQ(defender.jumps, 1);
   ASSERT_EQ(ended, std::vector<Result>{Result::Block});
   EXPECT_EQ(shot->result.result, Result::Block);
   EXPECT_EQ(blockShakes, 1);
+  EXPECT_EQ(hr::Haptics::ImpactCount(), impacts + 1) << "a block is felt, once";
   EXPECT_EQ(blocker.blocks, 1);
   EXPECT_EQ(blocker.ball, &ball);
   EXPECT_EQ(blocker.collider, &arms);

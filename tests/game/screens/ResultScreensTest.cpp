@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Haptics.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
@@ -72,13 +73,16 @@ TEST_F(ResultScreensTest, TheVictoryScreenTurnsTheResultIntoMoneyAndCreditsItOnc
   EXPECT_EQ(menu.moneyAmount, 4670);
   EXPECT_TRUE(claim.Interactable());
 
+  const int impacts = hr::Haptics::ImpactCount();
   claim.Press();
   EXPECT_EQ(save->Currency(), 5670);
   EXPECT_FALSE(claim.Interactable());
+  EXPECT_EQ(hr::Haptics::ImpactCount(), impacts + 1) << "the claim is felt";
   Step(30);
   claim.Press();
   menu.OnClickClaim();
   EXPECT_EQ(save->Currency(), 5670) << "a second press does nothing";
+  EXPECT_EQ(hr::Haptics::ImpactCount(), impacts + 1);
   Step(55);
   EXPECT_TRUE(reloads.empty()) << "the reload waits 1.5 s";
   Step(8);
