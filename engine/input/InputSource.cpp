@@ -108,6 +108,10 @@ void InputSource::OnInput() {
     f.previous = f.position;
   }
   for (int b = 0; b < 3; ++b) mouseDown_[b] = mouseUp_[b] = false;
+  text_.swap(pendingText_);
+  pendingText_.clear();
+  keys_.swap(pendingKeys_);
+  pendingKeys_.clear();
 
   FrameChange change[kMaxFingers] = {};
   bool mouseChanged[3] = {false, false, false};
@@ -257,5 +261,15 @@ void InputSource::OnInput() {
       std::swap(touches_[j], touches_[j - 1]);
   if (!multiTouchEnabled && touches_.size() > 1) touches_.resize(1);
 }
+
+}  // namespace hr
+
+namespace hr {
+
+void InputSource::PushText(std::string_view utf8) { pendingText_.append(utf8); }
+
+void InputSource::PushKey(Key key) { pendingKeys_.push_back(key); }
+
+bool InputSource::KeyDown(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
 
 }  // namespace hr

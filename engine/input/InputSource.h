@@ -6,12 +6,17 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 
 namespace hr {
+
+// Keys the UI acts on; everything else typed arrives as text.
+enum class Key { Backspace, Delete, Return, Left, Right, Home, End, Backquote, Escape };
 
 class InputSource final : public Subsystem {
  public:
@@ -47,6 +52,17 @@ class InputSource final : public Subsystem {
   bool mouseAsTouch = true;
   bool multiTouchEnabled = true;
 
+  // The keyboard: text typed (UTF-8, as the platform composed it) and editing keys.
+  void PushText(std::string_view utf8);
+  void PushKey(Key key);
+  // Text typed since the last frame, and whether a key went down this frame.
+  const std::string& TextThisFrame() const { return text_; }
+  bool KeyDown(Key key) const;
+  // Asked for by a focused text field; the backend starts the platform's text input (the
+  // on-screen keyboard on a phone) while it is on.
+  void SetTextInputWanted(bool on) { textInputWanted_ = on; }
+  bool TextInputWanted() const { return textInputWanted_; }
+
   // This frame's state.
   const std::vector<Touch>& Touches() const { return touches_; }
   bool MouseButton(int button) const;
@@ -78,6 +94,9 @@ class InputSource final : public Subsystem {
   static bool ValidPosition(Vector2 p, const char* what);
   int PlatformFinger(int64_t platformId, bool create);
 
+  std::string pendingText_, text_;
+  std::vector<Key> pendingKeys_, keys_;
+  bool textInputWanted_ = false;
   std::vector<RawEvent> queue_;
   std::vector<RawEvent> later_;  // scratch of OnInput, kept so a frame allocates nothing
   Finger fingers_[kMaxFingers];

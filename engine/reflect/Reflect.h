@@ -85,6 +85,7 @@ class TypeBuilder {
     };
     f.address = [member](void* obj) -> void* { return &(static_cast<T*>(obj)->*member); };
     info_.ownFields_.push_back(std::move(f));
+    lastIsMethod_ = false;
     return *this;
   }
 
@@ -118,6 +119,7 @@ class TypeBuilder {
       std::invoke(setter, *static_cast<T*>(dst), std::move(tmp));
     };
     info_.ownFields_.push_back(std::move(f));
+    lastIsMethod_ = false;
     return *this;
   }
 
@@ -138,6 +140,16 @@ class TypeBuilder {
       info_.ownMethods_.back().meta[key] = std::move(value);
     else if (!info_.ownFields_.empty())
       info_.ownFields_.back().meta[key] = std::move(value);
+    return *this;
+  }
+
+  // A typed attribute on the member registered last: HR_FIELD(size).Attribute(Command(0.0f, 20.0f)).
+  template <class A>
+  TypeBuilder& Attribute(A a) {
+    if (lastIsMethod_ && !info_.ownMethods_.empty())
+      info_.ownMethods_.back().attributes.Set(std::move(a));
+    else if (!info_.ownFields_.empty())
+      info_.ownFields_.back().attributes.Set(std::move(a));
     return *this;
   }
 
@@ -261,7 +273,8 @@ bool RegisterEnum(std::string name, std::initializer_list<std::pair<const char*,
 Json GetField(const TypeInfo& type, const void* obj, std::string_view field);
 // Returns false with a message (and the field unchanged) when the field is unknown or the value
 // does not fit its type.
-[[nodiscard]] bool SetField(const TypeInfo& type, void* obj, std::string_view field, const Json& value, std::string* error = nullptr);
+[[nodiscard]] bool SetField(const TypeInfo& type, void* obj, std::string_view field, const Json& value,
+                            std::string* error = nullptr);
 Json GetField(const Object& obj, std::string_view field);
 [[nodiscard]] bool SetField(Object& obj, std::string_view field, const Json& value, std::string* error = nullptr);
 // Direct access to a field's storage when its C++ type is V; null otherwise (or for a property).

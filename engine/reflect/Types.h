@@ -140,11 +140,31 @@ struct AssetHooks {
 void SetAssetHooks(AssetHooks hooks);
 const AssetHooks& GetAssetHooks();
 
+// Typed attributes put on a member at registration (a tool's marking with its settings), at most
+// one of each type; copies share them.
+class Attributes {
+ public:
+  template <class A>
+  void Set(A a) {
+    map_[std::type_index(typeid(A))] = std::make_shared<const A>(std::move(a));
+  }
+  template <class A>
+  const A* Get() const {
+    auto it = map_.find(std::type_index(typeid(A)));
+    return it == map_.end() ? nullptr : static_cast<const A*>(it->second.get());
+  }
+  bool Empty() const { return map_.empty(); }
+
+ private:
+  std::map<std::type_index, std::shared_ptr<const void>> map_;
+};
+
 struct FieldInfo {
   std::string name;
   const TypeDesc* type = nullptr;
   Json meta = Json::object();  // free-form attributes (inspector ranges, descriptions)
-  bool isProperty = false;     // read and written through accessors
+  Attributes attributes;
+  bool isProperty = false;  // read and written through accessors
   // All take a pointer to an object of the type the field is listed on.
   std::function<void(const void* obj, Json& out, WriteContext&)> write;
   // Reads straight into the field; false (and errors recorded) on failure.
@@ -169,6 +189,7 @@ struct MethodInfo {
   std::vector<ParamInfo> params;
   const TypeDesc* result = nullptr;  // null: void
   Json meta = Json::object();
+  Attributes attributes;
   // Arguments already completed with defaults; throws ArgumentException on a bad argument.
   std::function<Json(void* obj, const std::vector<Json>& args)> invoke;
 };

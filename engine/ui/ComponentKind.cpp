@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace hr::ui_detail {
 
@@ -20,6 +21,7 @@ uint8_t KindOf(const Component& c) {
   if (dynamic_cast<const Canvas*>(&c)) k |= kCanvas;
   if (dynamic_cast<const Graphic*>(&c)) k |= kGraphic;
   if (dynamic_cast<const LayoutGroup*>(&c)) k |= kLayoutGroup;
+  if (dynamic_cast<const RectMask*>(&c)) k |= kMask;
   cache.emplace(type, k);
   return k;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSource.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerHandler.h"
 
 namespace hr {
 
@@ -19,6 +20,24 @@ Button* EventSystem::ClickHandler(GameObject* go) {
     for (Button* b : t->GetGameObject().GetComponents<Button>())
       if (b->IsActiveAndEnabled()) return b;
   return nullptr;
+}
+
+template <class I>
+Component* EventSystem::Nearest(GameObject* go) {
+  for (Transform* t = go ? &go->GetTransform() : nullptr; t; t = t->Parent())
+    for (const auto& c : t->GetGameObject().Components())
+      if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
+  return nullptr;
+}
+
+void EventSystem::SetSelected(Component* c) {
+  if (selected_.Get() == c) return;
+  Ref<Component> old = selected_;
+  selected_ = c;
+  if (auto* h = dynamic_cast<SelectHandler*>(old.Get())) h->OnDeselect();
+  // The deselect may have selected something else; only a still current choice is told.
+  if (selected_.Get() == c)
+    if (auto* h = dynamic_cast<SelectHandler*>(c)) h->OnSelect();
 }
 
 bool EventSystem::PointerPosition(int id, Vector2& out) const {
@@ -48,14 +67,41 @@ bool EventSystem::IsPointerOverGameObject(int id) { return PointerOverObject(id)
 void EventSystem::Down(int id, Vector2 p) {
   Pointer& ptr = pointers_[id];
   if (Button* old = ptr.pressed.Get()) old->pressedBy_ = std::max(0, old->pressedBy_ - 1);
-  ptr.pressed = ClickHandler(UISystem::Of(Engine::Current()).RaycastTop(p).gameObject.Get());
+  GameObject* hit = UISystem::Of(Engine::Current()).RaycastTop(p).gameObject.Get();
+  ptr.pressed = ClickHandler(hit);
+  // A scrolling handler waits for the drag threshold; any other takes the pointer at once.
+  Component* nearest = Nearest<PointerHandler>(hit);
+  const bool scrolls = nearest && dynamic_cast<PointerHandler*>(nearest)->TakesDrags();
+  ptr.handler = scrolls ? nullptr : nearest;
+  ptr.dragger = scrolls ? nearest : nullptr;
+  ptr.press = ptr.last = p;
+  ptr.dragging = false;
   if (Button* b = ptr.pressed.Get()) ++b->pressedBy_;
+  if (sendNavigationEvents) SetSelected(Nearest<SelectHandler>(hit));
+  if (auto* h = dynamic_cast<PointerHandler*>(ptr.handler.Get())) h->OnPointerDown({id, p, p, {0, 0}});
 }
 
 void EventSystem::Held(int id, Vector2 p) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
-  Button* b = it->second.pressed.Get();
+  Pointer& ptr = it->second;
+  const PointerEventData data{id, p, ptr.press, p - ptr.last};
+  const bool moved = p != ptr.last;
+  ptr.last = p;
+  if (moved)
+    if (auto* h = dynamic_cast<PointerHandler*>(ptr.handler.Get())) h->OnDrag(data);
+  if (auto* d = dynamic_cast<PointerHandler*>(ptr.dragger.Get())) {
+    if (!ptr.dragging && glm::length(p - ptr.press) >= dragThreshold) {
+      // The scroll takes the finger: the button under it will not click.
+      ptr.dragging = true;
+      if (Button* b = ptr.pressed.Get()) b->pressedBy_ = 0;
+      ptr.pressed.Reset();
+      d->OnDrag({id, p, ptr.press, p - ptr.press});
+    } else if (ptr.dragging && moved) {
+      d->OnDrag(data);
+    }
+  }
+  Button* b = ptr.pressed.Get();
   if (!b) return;
   // The pressed look follows the finger on and off the button.
   const bool over = ClickHandler(UISystem::Of(Engine::Current()).RaycastTop(p).gameObject.Get()) == b;
@@ -65,9 +111,12 @@ void EventSystem::Held(int id, Vector2 p) {
 void EventSystem::Up(int id, Vector2 p, bool canceled) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
-  Ref<Button> pressed = it->second.pressed;
+  Pointer ptr = it->second;
   pointers_.erase(it);
-  Button* b = pressed.Get();
+  const PointerEventData data{id, p, ptr.press, p - ptr.last};
+  if (auto* h = dynamic_cast<PointerHandler*>(ptr.handler.Get())) h->OnPointerUp(data);
+  if (auto* d = dynamic_cast<PointerHandler*>(ptr.dragger.Get()); d && ptr.dragging) d->OnPointerUp(data);
+  Button* b = ptr.pressed.Get();
   if (!b) return;
   b->pressedBy_ = 0;
   if (canceled || !sendNavigationEvents) return;
@@ -102,6 +151,8 @@ void EventSystem::OnInput() {
     for (const Touch& t : touches) present = present || t.fingerId == it->first;
     if (!present) {
       if (Button* b = it->second.pressed.Get()) b->pressedBy_ = 0;
+      if (auto* h = dynamic_cast<PointerHandler*>(it->second.handler.Get()))
+        h->OnPointerUp({it->first, it->second.last, it->second.press, {0, 0}});
       it = pointers_.erase(it);
     } else {
       ++it;

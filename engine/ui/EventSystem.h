@@ -34,18 +34,32 @@ class EventSystem final : public Subsystem {
 
   // Switches click routing off (touches still answer IsPointerOverGameObject).
   bool sendNavigationEvents = true;
+  // Pixels a finger moves before a drag under a scrolling handler takes it from a button.
+  float dragThreshold = 10;
+
+  // The selected widget (a focused text field), or null. Selecting raises the old one's deselect
+  // and the new one's select; a press on anything that is not selectable deselects.
+  Component* Selected() const { return selected_.Get(); }
+  void SetSelected(Component* c);
 
  private:
   struct Pointer {
     Ref<Button> pressed;
+    Ref<Component> handler;  // the nearest pointer handler under the press
+    Ref<Component> dragger;  // a scrolling handler above a press that found no other handler
+    Vector2 press{0}, last{0};
+    bool dragging = false;
   };
   static Button* ClickHandler(GameObject* go);
+  template <class I>
+  static Component* Nearest(GameObject* go);
   bool PointerPosition(int pointerId, Vector2& out) const;
   void Down(int id, Vector2 p);
   void Held(int id, Vector2 p);
   void Up(int id, Vector2 p, bool canceled);
 
   std::map<int, Pointer> pointers_;
+  Ref<Component> selected_;
 };
 
 }  // namespace hr

@@ -23,8 +23,11 @@ class Toggle : public Button {
 
   void OnEnable() override;
 
+ protected:
+  // Shows the state (the check mark); a switch also moves its knob.
+  virtual void ShowGraphic();
+
  private:
-  void ShowGraphic();
   bool isOn_ = false;
 };
 

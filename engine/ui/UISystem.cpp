@@ -57,7 +57,29 @@ void UISystem::UpdateLayout() {
   }
 }
 
-void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::vector<Entry>& out) {
+namespace {
+// The x-y box of a rectangle's world corners, cut by the clip already in force.
+std::optional<Rect> Clipped(const std::optional<Rect>& clip, const RectTransform& rt) {
+  Vector3 c[4];
+  rt.GetWorldCorners(c);
+  float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  if (clip) {
+    x0 = std::max(x0, clip->x);
+    y0 = std::max(y0, clip->y);
+    x1 = std::min(x1, clip->x + clip->width);
+    y1 = std::min(y1, clip->y + clip->height);
+  }
+  return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Inside(const std::optional<Rect>& clip, Vector2 p) {
+  return !clip || (p.x >= clip->x && p.x <= clip->x + clip->width && p.y >= clip->y && p.y <= clip->y + clip->height);
+}
+}  // namespace
+
+void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::optional<Rect> clip,
+                    std::vector<Entry>& out) {
   GameObject& go = t.GetGameObject();
   if (!go.ActiveInHierarchy() || go.IsBeingDestroyed()) return;
   // One pass over the components: groups, raycasters, a nested canvas, graphics.
@@ -83,6 +105,8 @@ void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycast
       if (cv != current.root && cv->OverrideSorting()) nested = cv;
     } else if (kind & ui_detail::kGraphic) {
       if (graphicCount++ == 0) firstGraphic = i;
+    } else if (kind & ui_detail::kMask) {
+      if (auto* rt = dynamic_cast<RectTransform*>(&t)) clip = Clipped(clip, *rt);
     }
   }
   if (!reset) {
@@ -96,7 +120,7 @@ void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycast
     for (size_t i = firstGraphic; i < components.size(); ++i) {
       Component* c = components[i].get();
       if ((ui_detail::KindOf(*c) & ui_detail::kGraphic) && c->IsActiveAndEnabled())
-        e.members.push_back({static_cast<Graphic*>(c), state, raycastable});
+        e.members.push_back({static_cast<Graphic*>(c), state, raycastable, clip});
     }
   };
   if (nested) {
@@ -108,12 +132,12 @@ void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycast
       if (c.Get() == nested) e.enableOrder = order;
     e.sequence = current.sequence + 1 + out.size();
     addGraphics(e);
-    for (Transform* c : t.Children()) Walk(*c, e, state, raycastable, out);
+    for (Transform* c : t.Children()) Walk(*c, e, state, raycastable, clip, out);
     out.push_back(std::move(e));
     return;
   }
   addGraphics(current);
-  for (Transform* c : t.Children()) Walk(*c, current, state, raycastable, out);
+  for (Transform* c : t.Children()) Walk(*c, current, state, raycastable, clip, out);
 }
 
 std::vector<UISystem::Entry> UISystem::Collect() {
@@ -130,7 +154,7 @@ std::vector<UISystem::Entry> UISystem::Collect() {
     GroupState above;
     if (Transform* p = c->GetTransform().Parent()) above = ComputeGroupState(p->GetGameObject());
     std::vector<Entry> nested;
-    Walk(c->GetTransform(), root, above, false, nested);
+    Walk(c->GetTransform(), root, above, false, std::nullopt, nested);
     out.push_back(std::move(root));
     for (Entry& e : nested) out.push_back(std::move(e));
     sequence += 1 + nested.size();
@@ -173,6 +197,8 @@ std::vector<CanvasDrawList> UISystem::BuildDrawLists() {
       rt->GetWorldCorners(item.worldCorners);
       item.color = g->GetColor() * tint;
       item.color.a *= m.state.alpha;
+      item.clip = m.clip;
+      if (m.clip && (m.clip->width <= 0 || m.clip->height <= 0)) continue;
       if (m.state.alpha * tint.a <= 0) continue;
       if (auto* text = dynamic_cast<Text*>(g)) {
         item.kind = UIDrawItem::Kind::Text;
@@ -232,6 +258,7 @@ std::vector<UIRaycastResult> UISystem::RaycastAll(Vector2 p) {
       if (s < 0) continue;
       const Vector3 local = o + d * s;
       if (!g->IsRaycastLocationValid(Vector2(local))) continue;
+      if (!Inside(m->clip, Vector2(t.TransformPoint(local)))) continue;
       UIRaycastResult r;
       r.graphic = g;
       r.gameObject = &g->GetGameObject();
@@ -241,6 +268,28 @@ std::vector<UIRaycastResult> UISystem::RaycastAll(Vector2 p) {
     }
   }
   return hits;
+}
+
+bool UISystem::ScreenPointToLocal(const Transform& t, Vector2 p, Vector2& local) {
+  Canvas* canvas = nullptr;
+  for (const Transform* x = &t; x && !canvas; x = x->Parent())
+    for (Canvas* c : x->GetGameObject().GetComponents<Canvas>())
+      if (c->IsActiveAndEnabled()) canvas = c->RootCanvas();
+  if (!canvas || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  Vector3 origin{p.x, p.y, -1.0e4f}, dir{0, 0, 1};
+  if (canvas->EffectiveRenderMode() != Canvas::RenderMode::ScreenSpaceOverlay) {
+    Camera* cam = canvas->EventCamera();
+    if (!cam) return false;
+    const Camera::Ray ray = cam->ScreenPointToRay({p.x, p.y, 0});
+    origin = ray.origin;
+    dir = ray.direction;
+  }
+  const Matrix4x4 inv = t.WorldToLocalMatrix();
+  const Vector3 o = Vector3(inv * Vector4(origin, 1));
+  const Vector3 d = Vector3(inv * Vector4(dir, 0));
+  if (std::abs(d.z) < 1e-9f) return false;
+  local = Vector2(o + d * (-o.z / d.z));
+  return true;
 }
 
 UIRaycastResult UISystem::RaycastTop(Vector2 p) {
@@ -296,13 +345,29 @@ void UISystem::Draw(UiDrawList& out) {
       }
       if (behind || item.rect.width <= 0 || item.rect.height <= 0) continue;
       const float pixelScale = (hi.x - lo.x) / item.rect.width;
+      // The clip in screen pixels.
+      std::optional<Rect> clip;
+      if (item.clip) {
+        const Vector2 a = toScreen({item.clip->x, item.clip->y, item.worldCorners[0].z});
+        const Vector2 b =
+            toScreen({item.clip->x + item.clip->width, item.clip->y + item.clip->height, item.worldCorners[0].z});
+        clip = Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+      }
       if (item.kind == UIDrawItem::Kind::Rect) {
-        out.AddRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, item.color, item.cornerRadius * pixelScale,
+        Vector2 clo = lo, chi = hi;
+        if (clip) {
+          clo = glm::max(lo, Vector2(clip->x, clip->y));
+          chi = glm::min(hi, Vector2(clip->x + clip->width, clip->y + clip->height));
+          if (chi.x <= clo.x || chi.y <= clo.y) continue;
+        }
+        out.AddRect({clo.x, clo.y, chi.x - clo.x, chi.y - clo.y}, item.color, item.cornerRadius * pixelScale,
                     RendererFill(item), item.fillAmount);
         continue;
       }
       for (const TextGlyph& g : item.glyphs) {
         const Vector2 pen = toScreen(Vector3(item.localToWorld * Vector4(g.pen, 0, 1)));
+        // A glyph is drawn whole or not at all: its pen must be inside the clip.
+        if (!Inside(clip, pen)) continue;
         if (!g.sprite.empty()) {
           out.AddRect({pen.x + (g.box.x - g.pen.x) * pixelScale, pen.y + (g.box.y - g.pen.y) * pixelScale,
                        g.box.width * pixelScale, g.box.height * pixelScale},

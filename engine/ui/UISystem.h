@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -41,6 +42,8 @@ struct UIDrawItem {
   bool fillClockwise = true;
   // Text items: glyph colours already carry the group alpha and tint.
   std::vector<TextGlyph> glyphs;
+  // The masks above it, as one world-space x-y rectangle; none: not clipped.
+  std::optional<Rect> clip;
 };
 
 struct CanvasDrawList {
@@ -93,12 +96,16 @@ class UISystem final : public Subsystem {
   std::vector<UIRaycastResult> RaycastAll(Vector2 screenPoint);
   // Only the topmost, or none.
   UIRaycastResult RaycastTop(Vector2 screenPoint);
+  // A screen point in t's local space, through the canvas t is drawn on (its camera for camera and
+  // world canvases); false when t is on no canvas or the point's ray misses its plane.
+  static bool ScreenPointToLocal(const Transform& t, Vector2 screenPoint, Vector2& local);
 
  private:
   struct Member {
     Graphic* graphic;
     GroupState state;
     bool raycastable;  // its canvas, or one above it, has a GraphicRaycaster
+    std::optional<Rect> clip;
   };
   struct Entry {
     Canvas* canvas = nullptr;  // the canvas whose sorting applies
@@ -109,7 +116,8 @@ class UISystem final : public Subsystem {
   };
   // The entries in drawing order.
   std::vector<Entry> Collect();
-  void Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::vector<Entry>& out);
+  void Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::optional<Rect> clip,
+            std::vector<Entry>& out);
 
   std::vector<std::pair<Ref<Canvas>, uint64_t>> canvases_;
   std::vector<Canvas*> layoutScratch_;  // UpdateLayout's canvas list, kept so a frame allocates nothing

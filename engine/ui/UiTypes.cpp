@@ -2,9 +2,14 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Switch.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -39,6 +44,10 @@ using reflect::RegisterEnum;
     RegisterEnum<TextSettings::Overflow>("Text.Overflow", {{"Overflow", TextSettings::Overflow::Overflow},
                                                            {"Truncate", TextSettings::Overflow::Truncate},
                                                            {"Ellipsis", TextSettings::Overflow::Ellipsis}}) &&
+    RegisterEnum<InputField::ContentType>("InputField.ContentType",
+                                          {{"Standard", InputField::ContentType::Standard},
+                                           {"IntegerNumber", InputField::ContentType::IntegerNumber},
+                                           {"DecimalNumber", InputField::ContentType::DecimalNumber}}) &&
     RegisterEnum<Button::Transition>(
         "Button.Transition", {{"None", Button::Transition::None}, {"ColorTint", Button::Transition::ColorTint}}) &&
     RegisterEnum<LayoutGroup::Alignment>("LayoutGroup.Alignment",
@@ -188,3 +197,67 @@ HR_REFLECT(hr::GridLayoutGroup) {
   HR_FIELD(constraint);
   HR_FIELD(constraintCount);
 }
+
+HR_REFLECT(hr::Switch) {
+  HR_BASE(hr::Toggle);
+  HR_FIELD(knob);
+  HR_FIELD(track);
+  HR_FIELD(onColor);
+  HR_FIELD(offColor);
+}
+
+HR_REFLECT(hr::Slider) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(fillRect);
+  HR_FIELD(handleRect);
+  HR_FIELD(interactable);
+  HR_PROPERTY(minValue, MinValue, SetMinValue);
+  HR_PROPERTY(maxValue, MaxValue, SetMaxValue);
+  HR_PROPERTY(wholeNumbers, WholeNumbers, SetWholeNumbers);
+  HR_PROPERTY(value, Value, SetValueWithoutNotify);
+  HR_FIELD(onValueChanged);
+  HR_METHOD(SetValue, "value");
+}
+
+HR_REFLECT(hr::InputField) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(textComponent);
+  HR_FIELD(placeholder);
+  HR_FIELD(contentType);
+  HR_FIELD(characterLimit);
+  HR_FIELD(interactable);
+  HR_PROPERTY(text, GetText, SetTextWithoutNotify);
+  HR_FIELD(onValueChanged);
+  HR_FIELD(onEndEdit);
+  HR_FIELD(onSelect);
+  HR_FIELD(onDeselect);
+  HR_METHOD(SetText, "text");
+  HR_METHOD(Select);
+  HR_METHOD(Deselect);
+}
+
+HR_REFLECT(hr::Dropdown) {
+  HR_BASE(hr::Button);
+  HR_FIELD(captionText);
+  HR_FIELD(list);
+  HR_FIELD(content);
+  HR_FIELD(options);
+  HR_FIELD(rowHeight);
+  HR_FIELD(rowFontSize);
+  HR_FIELD(rowColor);
+  HR_FIELD(rowTextColor);
+  HR_PROPERTY(value, Value, SetValueWithoutNotify);
+  HR_FIELD(onValueChanged);
+  HR_METHOD(SetValue, "value");
+  HR_METHOD(Show);
+  HR_METHOD(Hide);
+}
+
+HR_REFLECT(hr::ScrollRect) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(content);
+  HR_FIELD(viewport);
+  HR_FIELD(vertical);
+}
+
+HR_REFLECT(hr::RectMask) { HR_BASE(hr::Behaviour); }

@@ -1,5 +1,7 @@
 #include "game/screens/UAHand.h"
 
+#include "toolkit/inspector/Vantix.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
@@ -112,6 +114,8 @@ void UAHand::Update() {
   SetAlpha(circleImage.Get(), circleOpacity);
 }
 
+using CorvaneTools::Vantix::Vantix;
+
 HR_REFLECT(UAHand::Asset) {
   HR_FIELD(sprite);
   HR_FIELD(offset);
@@ -126,16 +130,16 @@ HR_REFLECT(UAHand) {
   HR_FIELD(circleImage);
   HR_FIELD(image);
   HR_FIELD(lerp);
-  HR_FIELD(size);
-  HR_FIELD(circleSize);
-  HR_FIELD(angle);
+  HR_FIELD(size).Attribute(Vantix::Command(0.0f, 20.0f));
+  HR_FIELD(circleSize).Attribute(Vantix::Command(0.0f, 20.0f));
+  HR_FIELD(angle).Attribute(Vantix::Command(-180.0f, 180.0f));
   HR_FIELD(active);
   HR_FIELD(assets);
   HR_FIELD(duration);
   HR_FIELD(rotationCurve);
   HR_FIELD(positionCurve);
   HR_FIELD(sizeCurve);
-  HR_METHOD(Activate);
-  HR_METHOD(Deactivate);
-  HR_METHOD(Change);
+  HR_METHOD(Activate).Attribute(Vantix::Command(""));
+  HR_METHOD(Deactivate).Attribute(Vantix::Command(""));
+  HR_METHOD(Change).Attribute(Vantix::Command("Change the aspect of the hand."));
 }

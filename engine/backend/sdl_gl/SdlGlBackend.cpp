@@ -1,5 +1,7 @@
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
 
+#include <optional>
+
 #include <SDL.h>
 #include <stb_image_write.h>
 
@@ -233,7 +235,42 @@ void SdlGlBackend::RebuildRenderer() {
   }
 }
 
-void SdlGlBackend::OnInput() { PumpEvents(); }
+namespace {
+std::optional<Key> EditingKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    default:
+      return std::nullopt;
+  }
+}
+}  // namespace
+
+void SdlGlBackend::OnInput() {
+  // The platform's text input (the on-screen keyboard on a phone) follows the focused field.
+  if (window_)
+    if (Engine* engine = Engine::TryCurrent()) {
+      const bool want = InputSource::Of(*engine).TextInputWanted();
+      if (want != (SDL_IsTextInputActive() == SDL_TRUE)) want ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
+  PumpEvents();
+}
 
 void SdlGlBackend::WaitForEvents(int timeoutMs) {
   if (!window_) return;
@@ -271,11 +308,21 @@ void SdlGlBackend::Handle(const SDL_Event& e) {
       if (engine) engine->RequestQuit();
       break;
     case SDL_KEYDOWN:
+      // While a text field is being typed into, Escape leaves the field rather than the game.
+      if (input && input->TextInputWanted()) {
+        if (std::optional<Key> k = EditingKey(e.key.keysym.sym)) input->PushKey(*k);
+        break;
+      }
       // Escape on a desktop, the back key on Android: quit, through the same quit (and save) as a close.
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && engine) {
         Log::Infof("SdlGlBackend: quitting on the {} key", e.key.keysym.sym == SDLK_ESCAPE ? "Escape" : "back");
         engine->RequestQuit();
+        break;
       }
+      if (input && !e.key.repeat && e.key.keysym.sym == SDLK_BACKQUOTE) input->PushKey(Key::Backquote);
+      break;
+    case SDL_TEXTINPUT:
+      if (input && input->TextInputWanted()) input->PushText(e.text.text);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:

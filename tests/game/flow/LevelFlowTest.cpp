@@ -3,12 +3,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Canvas.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameFlow.h"
 #include "game/core/LevelLink.h"
 #include "game/flow/Commands.h"
 #include "game/flow/FlowServices.h"
+#include "game/flow/VantixMethods.h"
 #include "game/screens/GameSave.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/menus/ScreenBuilders.h"
@@ -173,6 +176,45 @@ TEST_F(LevelFlowTest, AReloadAskedForWhileOneIsUnderWayIsIgnored) {
   FlowServices::Current().unmaskIn = [](std::function<void()>, bool) { return false; };
   ReloadGameCommand(true).Execute();
   EXPECT_EQ(gameStarts, 3) << "without the wipe the game starts at once";
+}
+
+TEST_F(LevelFlowTest, TheInspectorsLevelCommandSavesTheLevelAndReloadsBehindTheCover) {
+  std::function<void()> coverEnd;
+  FlowServices::Current().unmaskIn = [&](std::function<void()> atEnd, bool) {
+    coverEnd = std::move(atEnd);
+    return true;
+  };
+  VantixMethods& methods = hr::GameObject::Create("Vantix").AddComponent<VantixMethods>();
+  hr::reflect::Invoke(methods, "Level", {5});
+  UserSave reread;
+  reread.saveConfig = GameSave::GetUserSave()->saveConfig;
+  reread.Load();
+  EXPECT_EQ(reread.LevelToLoad, 5) << "saved before the reload";
+  ASSERT_TRUE(coverEnd) << "the cover transition first";
+  EXPECT_EQ(gameStarts, 0);
+  coverEnd();
+  EXPECT_EQ(gameStarts, 1);
+}
+
+TEST_F(LevelFlowTest, ToggleUiTwiceHidesThenShowsEveryMenu) {
+  VantixMethods& methods = hr::GameObject::Create("Vantix").AddComponent<VantixMethods>();
+  const auto menus = MenuManager::Instance()->GetGameObject().GetComponentsInChildren<Menu>(true);
+  ASSERT_GT(menus.size(), 3u);
+  menus[0]->GetGameObject().SetActive(false);  // inactive menus too
+  auto alphas = [&] {
+    std::vector<float> out;
+    for (Menu* m : menus) {
+      const hr::CanvasGroup* g = m->GetGameObject().GetComponent<hr::CanvasGroup>();
+      out.push_back(g ? g->Alpha() : -1);
+    }
+    return out;
+  };
+  methods.ToggleUI();
+  EXPECT_TRUE(methods.isUIHidden);
+  EXPECT_EQ(alphas(), std::vector<float>(menus.size(), 0.0f));
+  methods.ToggleUI();
+  EXPECT_FALSE(methods.isUIHidden);
+  EXPECT_EQ(alphas(), std::vector<float>(menus.size(), 1.0f));
 }
 
 TEST_F(LevelFlowTest, QuittingUnloadsTheLevelThenRunsItsEnd) {
