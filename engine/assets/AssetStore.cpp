@@ -47,6 +47,7 @@ AssetStore& AssetStore::Current() { return Engine::Current().GetOrAddSubsystem<A
 void AssetStore::Clear() {
   resources_.clear();
   prefabs_.clear();
+  records_.clear();
 }
 
 bool AssetStore::CleanName(std::string_view name, std::string& clean, std::string& error) {
@@ -82,6 +83,83 @@ bool AssetStore::IsUntypedData(const Json& doc, std::string_view name) {
   return doc.is_object() && !doc.contains("type") && !AssetTypeNamed(name);
 }
 
+namespace {
+// A resource file read and split into its type and fields. `fields` points into `doc`.
+struct ResourceDoc {
+  std::filesystem::path file;
+  std::string where;  // "<file>: asset '<name>'"
+  Json doc;
+  const reflect::TypeInfo* type = nullptr;
+  const Json* fields = nullptr;
+};
+
+// `expected`: the type a file without "type" holds. `kindOf`: when set, "type" is looked up among
+// the kinds of that type (a record file for a transition field may write "Animator").
+bool OpenResource(const std::string& key, const reflect::TypeInfo* expected, const reflect::TypeInfo* kindOf,
+                  ResourceDoc& r, std::string& error) {
+  r.file = Assets::Root() / "resources" / (key + ".json");
+  if (!AssetFile::Exists(r.file)) {
+    error = "no resource named '" + key + "' (" + r.file.string() + " does not exist)";
+    return false;
+  }
+  std::string text;
+  if (!ReadTextFile(r.file, text, error)) return false;
+  std::string parseError;
+  if (!reflect::ParseJson(text, r.doc, parseError)) {
+    error = r.file.string() + ": " + parseError;
+    return false;
+  }
+  r.where = r.file.string() + ": asset '" + key + "'";
+  if (!r.doc.is_object()) {
+    error = r.where + ": a resource file holds {\"type\": name, \"fields\": {...}}";
+    return false;
+  }
+  if (r.doc.contains("type")) {
+    for (auto it = r.doc.begin(); it != r.doc.end(); ++it)
+      if (it.key() != "type" && it.key() != "fields") {
+        error = r.where + ": unknown key '" + it.key() + "' (a resource file holds \"type\" and \"fields\")";
+        return false;
+      }
+    if (!r.doc["type"].is_string()) {
+      error = r.where + ", field 'type': expected a type name, got " + reflect::Describe(r.doc["type"]);
+      return false;
+    }
+    std::string typeError;
+    const std::string typeName = r.doc["type"].get<std::string>();
+    r.type = kindOf ? reflect::Registry::Instance().FindKindOf(typeName, *kindOf, typeError)
+                    : reflect::Registry::Instance().Find(typeName, typeError);
+    if (!r.type) {
+      error = r.where + ", field 'type': " + typeError;
+      return false;
+    }
+    if (r.doc.contains("fields")) r.fields = &r.doc["fields"];
+  } else {
+    // Without "type" the whole object is the fields of the type asked for.
+    r.type = expected ? expected : AssetTypeNamed(key);
+    if (!r.type) {
+      error = r.where + ": the file names no \"type\" and no asset type is named '" + key + "'";
+      return false;
+    }
+    r.fields = &r.doc;
+  }
+  return true;
+}
+
+// Reads the fields strictly; false with every problem in error, one line each.
+bool ReadResourceFields(const ResourceDoc& r, void* obj, std::string& error) {
+  if (!r.fields) return true;
+  reflect::ReadContext ctx;
+  ctx.strict = true;
+  reflect::ReadFields(*r.type, obj, *r.fields, ctx);
+  if (!ctx.HasErrors()) return true;
+  error.clear();
+  for (const auto& e : ctx.Errors())
+    error +=
+        (error.empty() ? "" : "\n") + r.where + (e.field.empty() ? "" : ", field '" + e.field + "'") + ": " + e.message;
+  return false;
+}
+}  // namespace
+
 Asset* AssetStore::LoadResource(std::string_view name, std::string& error, const reflect::TypeInfo* expected) {
   std::string key;
   if (!CleanName(name, key, error)) {
@@ -92,60 +170,17 @@ Asset* AssetStore::LoadResource(std::string_view name, std::string& error, const
     if (!it->second->IsDestroyed()) return it->second.get();
     resources_.erase(it);
   }
-  const auto file = Assets::Root() / "resources" / (key + ".json");
-  if (!AssetFile::Exists(file)) {
-    error = "no resource named '" + key + "' (" + file.string() + " does not exist)";
-    return nullptr;
-  }
-  std::string text;
-  if (!ReadTextFile(file, text, error)) return nullptr;
-  Json doc;
-  std::string parseError;
-  if (!reflect::ParseJson(text, doc, parseError)) {
-    error = file.string() + ": " + parseError;
-    return nullptr;
-  }
-  const std::string where = file.string() + ": asset '" + key + "'";
-  if (!doc.is_object()) {
-    error = where + ": a resource file holds {\"type\": name, \"fields\": {...}}";
-    return nullptr;
-  }
-  const reflect::TypeInfo* type = nullptr;
-  const Json* fields = nullptr;
-  if (doc.contains("type")) {
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "type" && it.key() != "fields") {
-        error = where + ": unknown key '" + it.key() + "' (a resource file holds \"type\" and \"fields\")";
-        return nullptr;
-      }
-    if (!doc["type"].is_string()) {
-      error = where + ", field 'type': expected a type name, got " + reflect::Describe(doc["type"]);
-      return nullptr;
-    }
-    std::string typeError;
-    type = reflect::Registry::Instance().Find(doc["type"].get<std::string>(), typeError);
-    if (!type) {
-      error = where + ", field 'type': " + typeError;
-      return nullptr;
-    }
-    if (doc.contains("fields")) fields = &doc["fields"];
-  } else {
-    // Without "type" the whole object is the fields of the type asked for.
-    type = expected ? expected : AssetTypeNamed(key);
-    if (!type) {
-      error = where + ": the file names no \"type\" and no asset type is named '" + key + "'";
-      return nullptr;
-    }
-    fields = &doc;
-  }
+  ResourceDoc r;
+  if (!OpenResource(key, expected, nullptr, r, error)) return nullptr;
+  const reflect::TypeInfo* type = r.type;
   if (type->GetKind() != reflect::TypeKind::Asset || !type->CanCreate()) {
-    error = where + ", field 'type': " + type->Name() + " is not an asset type that can be created";
+    error = r.where + ", field 'type': " + type->Name() + " is not an asset type that can be created";
     return nullptr;
   }
   std::unique_ptr<Object> obj = type->CreateObject();
   auto* asset = dynamic_cast<Asset*>(obj.get());
   if (!asset) {
-    error = where + ", field 'type': " + type->Name() + " does not derive from Asset";
+    error = r.where + ", field 'type': " + type->Name() + " does not derive from Asset";
     return nullptr;
   }
   obj.release();
@@ -155,20 +190,45 @@ Asset* AssetStore::LoadResource(std::string_view name, std::string& error, const
   // Kept before its fields are read, so assets that refer to each other get the same objects.
   Asset* raw = owned.get();
   resources_[key] = std::move(owned);
-  if (fields) {
-    reflect::ReadContext ctx;
-    ctx.strict = true;
-    reflect::ReadFields(*type, type->FromObject(raw), *fields, ctx);
-    if (ctx.HasErrors()) {
-      error.clear();
-      for (const auto& e : ctx.Errors())
-        error += (error.empty() ? "" : "\n") + where + (e.field.empty() ? "" : ", field '" + e.field + "'") + ": " +
-                 e.message;
-      resources_.erase(key);
-      return nullptr;
-    }
+  if (!ReadResourceFields(r, type->FromObject(raw), error)) {
+    resources_.erase(key);
+    return nullptr;
   }
   return raw;
+}
+
+std::shared_ptr<void> AssetStore::LoadRecord(std::string_view name, const reflect::TypeInfo& base, std::string& error) {
+  std::string key;
+  if (!CleanName(name, key, error)) {
+    error = "record " + error;
+    return nullptr;
+  }
+  auto asBase = [&](const Record& rec) -> std::shared_ptr<void> {
+    void* p = reflect::UpcastTo(*rec.type, rec.record.get(), base);
+    if (!p) {
+      error = "the record '" + key + "' holds a " + rec.type->Name() + ", which is not a kind of " + base.Name();
+      return nullptr;
+    }
+    return std::shared_ptr<void>(rec.record, p);
+  };
+  if (auto it = records_.find(key); it != records_.end()) return asBase(it->second);
+  ResourceDoc r;
+  if (!OpenResource(key, &base, &base, r, error)) return nullptr;
+  if (r.type->GetKind() != reflect::TypeKind::Record || !r.type->CanMakeShared()) {
+    error = r.where + ", field 'type': " + r.type->Name() + " is not a record type that can be made";
+    return nullptr;
+  }
+  Record rec{r.type->MakeShared(), r.type};
+  if (!ReadResourceFields(r, rec.record.get(), error)) return nullptr;
+  // Kept even when it is of another kind than asked for, so the next ask gets the same record.
+  return asBase(records_[key] = std::move(rec));
+}
+
+std::string AssetStore::RecordName(const reflect::TypeInfo& base, const void* p) const {
+  if (!p) return {};
+  for (const auto& [key, rec] : records_)
+    if (reflect::UpcastTo(*rec.type, rec.record.get(), base) == p) return key;
+  return {};
 }
 
 Prefab* AssetStore::LoadPrefab(std::string_view path, std::string& error) {
@@ -222,6 +282,14 @@ void InstallAssetHooks() {
     auto* store = e ? e->GetSubsystem<AssetStore>() : nullptr;
     return store ? store->FindLoaded(static_cast<uint64_t>(id)) : nullptr;
   };
+  h.loadRecord = [](std::string_view name, const reflect::TypeInfo& base, std::string& error) {
+    return AssetStore::Current().LoadRecord(name, base, error);
+  };
+  h.recordName = [](const reflect::TypeInfo& base, const void* p) -> std::string {
+    Engine* e = Engine::TryCurrent();
+    auto* store = e ? e->GetSubsystem<AssetStore>() : nullptr;
+    return store ? store->RecordName(base, p) : std::string();
+  };
   reflect::SetAssetHooks(std::move(h));
 }
 
@@ -234,6 +302,17 @@ Asset* Load(std::string_view name, const reflect::TypeInfo* expected) {
   // A missing resource is an ordinary answer; a broken one is a content error.
   if (!a && error.rfind("no resource named", 0) != 0) Log::Errorf("Resources.Load(\"{}\"): {}", name, error);
   return a;
+}
+
+std::shared_ptr<void> LoadRecord(std::string_view name, const reflect::TypeInfo* base) {
+  if (!base) {
+    Log::Errorf("Resources.LoadRecord(\"{}\"): the record type is not registered", name);
+    return nullptr;
+  }
+  std::string error;
+  std::shared_ptr<void> r = AssetStore::Current().LoadRecord(name, *base, error);
+  if (!r) Log::Errorf("Resources.LoadRecord(\"{}\"): {}", name, error);
+  return r;
 }
 
 void LogWrongType(std::string_view name, const char* wanted, const Asset& got) {

@@ -29,6 +29,12 @@ class AssetStore : public Subsystem {
   // True when the resource file names no type and no registered asset type matches it: plain data
   // for whoever reads it by name.
   static bool IsUntypedData(const Json& doc, std::string_view name);
+  // A shared record by name (resources/<name>.json naming a record type, or holding the fields of
+  // `base` when it names none): loaded once, the same record for every load. Points at the record's
+  // `base` part; null with error set when the file is missing or broken or is not a `base`.
+  std::shared_ptr<void> LoadRecord(std::string_view name, const reflect::TypeInfo& base, std::string& error);
+  // The name a loaded record (given as a pointer to its `base` part) was loaded by; empty otherwise.
+  std::string RecordName(const reflect::TypeInfo& base, const void* p) const;
   // A template by path below the asset root, without extension ("prefabs/Ball").
   Prefab* LoadPrefab(std::string_view path, std::string& error);
   // A resource or template that is loaded, by instance id.
@@ -41,6 +47,11 @@ class AssetStore : public Subsystem {
  private:
   std::map<std::string, std::unique_ptr<Asset>, std::less<>> resources_;
   std::map<std::string, std::unique_ptr<Prefab>, std::less<>> prefabs_;
+  struct Record {
+    std::shared_ptr<void> record;  // the whole record, of `type`
+    const reflect::TypeInfo* type = nullptr;
+  };
+  std::map<std::string, Record, std::less<>> records_;
   std::vector<std::string> loading_;
 };
 
@@ -59,6 +70,14 @@ T* Load(std::string_view name) {
   T* t = dynamic_cast<T*>(a);
   if (a && !t) LogWrongType(name, typeid(T).name(), *a);
   return t;
+}
+// The shared record of that name (a transition, a shake: see AssetStore::LoadRecord), or null with
+// the problem logged (a missing file included: code asks for a record it expects to exist).
+std::shared_ptr<void> LoadRecord(std::string_view name, const reflect::TypeInfo* base);
+template <class T>
+std::shared_ptr<T> LoadRecord(std::string_view name) {
+  std::shared_ptr<void> r = LoadRecord(name, reflect::Registry::Instance().Of<T>());
+  return r ? std::shared_ptr<T>(r, static_cast<T*>(r.get())) : nullptr;
 }
 }  // namespace Resources
 

@@ -17,6 +17,7 @@ namespace {
 
 using reflect::Registry;
 using reflect::TypeInfo;
+using reflect::TypeKind;
 
 constexpr int kMaxDepth = 64;          // nested children and templates together
 constexpr int kMaxTemplateDepth = 16;  // templates inside templates
@@ -95,7 +96,7 @@ class FileReadContext : public reflect::ReadContext {
         error = "\"component\" must be a type name, got " + reflect::Describe(*c);
         return nullptr;
       }
-      const TypeInfo* type = Registry::Instance().Find(c->get<std::string>(), error);
+      const TypeInfo* type = Registry::Instance().Find(c->get<std::string>(), TypeKind::Component, error);
       if (!type) return nullptr;
       GameObject* go = OwnerOf(o);
       Component* comp = FindComponent(*go, *type);
@@ -281,7 +282,8 @@ class Builder {
     if (auto ty = t.find("type"); ty != t.end()) {
       fields.erase("type");
       std::string error;
-      const TypeInfo* wanted = ty->is_string() ? Registry::Instance().Find(ty->get<std::string>(), error) : nullptr;
+      const TypeInfo* wanted =
+          ty->is_string() ? Registry::Instance().Find(ty->get<std::string>(), TypeKind::Component, error) : nullptr;
       if (!ty->is_string()) error = "expected a type name, got " + reflect::Describe(*ty);
       if (wanted && !wanted->IsTransform()) error = wanted->Name() + " is not a transform type";
       if (!error.empty()) {
@@ -318,7 +320,7 @@ class Builder {
       if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields")
         Fail(fs, here, "unknown key '" + it.key() + "' (a component has \"type\", \"id\", \"enabled\" and \"fields\")");
     std::string error;
-    const TypeInfo* type = Registry::Instance().Find(typeName, error);
+    const TypeInfo* type = Registry::Instance().Find(typeName, TypeKind::Component, error);
     if (!type) {
       Fail(fs, here, error);
       return;
@@ -398,7 +400,8 @@ class Builder {
         continue;
       }
       std::string error;
-      const TypeInfo* type = c->is_string() ? Registry::Instance().Find(c->get<std::string>(), error) : nullptr;
+      const TypeInfo* type =
+          c->is_string() ? Registry::Instance().Find(c->get<std::string>(), TypeKind::Component, error) : nullptr;
       if (!c->is_string()) error = "expected a component type name, got " + reflect::Describe(*c);
       if (!type) {
         Fail(fs, at, "field 'component': " + error);
@@ -465,6 +468,8 @@ void InstallContentLoader(Engine& engine) {
   engine.Scenes().SetContentProvider([e](Scene& scene, std::string& error) {
     const auto file = Assets::Root() / "scenes" / (scene.Name() + ".json");
     if (!AssetFile::Exists(file)) return e->Scenes().RunBuilder(scene, error);
+    if (e->Scenes().HasBuilder(scene.Name()))
+      Log::Errorf("scene '{}' has both {} and a builder; the file is used", scene.Name(), file.string());
     std::vector<std::string> errors;
     if (LoadSceneFile(file, scene, errors)) return true;
     error.clear();
@@ -529,7 +534,12 @@ std::vector<std::string> ValidateAssets(const std::filesystem::path& root) {
     if (ReadTextFile(f, text, error) && reflect::ParseJson(text, doc, error) && AssetStore::IsUntypedData(doc, name))
       continue;
     error.clear();
-    if (!store.LoadResource(name, error)) Split(error, errors);
+    // A record named by type (a transition, a shake) is a shared record, not an engine object.
+    const reflect::TypeInfo* record = nullptr;
+    if (doc.is_object() && doc.contains("type") && doc["type"].is_string())
+      record = Registry::Instance().Find(doc["type"].get<std::string>(), reflect::TypeKind::Record, error);
+    error.clear();
+    if (record ? !store.LoadRecord(name, *record, error) : !store.LoadResource(name, error)) Split(error, errors);
   }
   for (const auto& f : JsonFilesUnder(root / "prefabs", errors)) {
     std::string path = f.lexically_relative(root).replace_extension().generic_string();

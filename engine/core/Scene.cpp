@@ -17,7 +17,17 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
 SceneManager::~SceneManager() = default;
 
-void SceneManager::SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+bool SceneManager::SetBuildList(std::vector<std::string> names) {
+  for (size_t i = 0; i < names.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (names[i] == names[j]) {
+        Log::Errorf("SceneManager.SetBuildList: '{}' is listed twice (build indexes {} and {}); the list is refused",
+                    names[i], j, i);
+        return false;
+      }
+  buildList_ = std::move(names);
+  return true;
+}
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < buildList_.size(); ++i)
@@ -29,8 +39,13 @@ void SceneManager::SetContentProvider(std::function<bool(Scene&, std::string&)> 
   provider_ = std::move(provider);
 }
 
-void SceneManager::RegisterBuilder(std::string sceneName, std::function<void(Scene&)> builder) {
-  builders_[std::move(sceneName)] = std::move(builder);
+bool SceneManager::RegisterBuilder(std::string sceneName, std::function<void(Scene&)> builder) {
+  if (HasBuilder(sceneName)) {
+    Log::Errorf("SceneManager.RegisterBuilder: scene '{}' already has a builder; the second one is refused", sceneName);
+    return false;
+  }
+  builders_.emplace(std::move(sceneName), std::move(builder));
+  return true;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {

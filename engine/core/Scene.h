@@ -69,14 +69,16 @@ class SceneManager {
   explicit SceneManager(Engine& engine);
   ~SceneManager();
 
-  // The build list.
-  void SetBuildList(std::vector<std::string> names);
+  // The build list. A name listed twice is refused (logged, the list unchanged): a build index
+  // must name one scene.
+  bool SetBuildList(std::vector<std::string> names);
   const std::vector<std::string>& BuildList() const { return buildList_; }
   int BuildIndexOf(std::string_view name) const;  // -1 when absent
 
   // Where scene content comes from. The default looks up builder functions registered by name.
   void SetContentProvider(std::function<bool(Scene&, std::string&)> provider);
-  void RegisterBuilder(std::string sceneName, std::function<void(Scene&)> builder);
+  // A second builder for a name that has one is refused (logged), never a silent replacement.
+  bool RegisterBuilder(std::string sceneName, std::function<void(Scene&)> builder);
   bool HasBuilder(std::string_view sceneName) const { return builders_.find(sceneName) != builders_.end(); }
   // Runs the builder registered for the scene's name (true, building nothing, when there is none).
   // For providers that fall back to builders.

@@ -341,3 +341,7 @@ struct Codec {
 };
 
 }  // namespace hr::reflect
+
+// Records held through std::shared_ptr, visible wherever a field is registered, so every such
+// field reads and writes the same way.
+#include "engine/reflect/SharedRecord.h"

@@ -243,6 +243,9 @@ TypeInfo* RegisterType(std::string_view cppName, void (*describe)(TypeBuilder<T>
     }
   } else if constexpr (std::is_same_v<T, GameObject>) {
     info->kind_ = TypeKind::GameObject;
+  } else if constexpr (!std::is_base_of_v<Object, T>) {
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+      info->makeShared_ = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
   } else if constexpr (std::is_base_of_v<Object, T>) {
     info->kind_ = TypeKind::Asset;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)

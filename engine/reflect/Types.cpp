@@ -193,6 +193,15 @@ Component* TypeInfo::AddTo(GameObject& go) const { return addComponent_ ? addCom
 
 std::unique_ptr<Object> TypeInfo::CreateObject() const { return createObject_ ? createObject_() : nullptr; }
 
+void* UpcastTo(const TypeInfo& from, void* p, const TypeInfo& to) {
+  for (const TypeInfo* t = &from; t && p; t = t->Base()) {
+    if (t == &to) return p;
+    if (!t->upcast_) return nullptr;
+    p = t->upcast_(p);
+  }
+  return nullptr;
+}
+
 // Inherited members are wrapped so that every member of a type takes a pointer to that type.
 void TypeInfo::Resolve() const {
   const Registry& reg = Registry::Instance();
@@ -255,13 +264,36 @@ const TypeInfo* Registry::Find(std::string_view name) const {
 }
 
 const TypeInfo* Registry::Find(std::string_view name, std::string& error) const {
-  if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+  return FindIf(name, error, [](const TypeInfo&) { return true; });
+}
+
+const TypeInfo* Registry::Find(std::string_view name, TypeKind kind, std::string& error) const {
+  return FindIf(name, error, [kind](const TypeInfo& t) { return t.GetKind() == kind; });
+}
+
+const TypeInfo* Registry::FindKindOf(std::string_view name, const TypeInfo& base, std::string& error) const {
+  const TypeInfo* t = FindIf(name, error, [&base](const TypeInfo& c) { return c.IsA(base); });
+  std::string ignored;
+  if (!t && error.rfind("unknown type", 0) == 0)
+    if (const TypeInfo* other = FindIf(name, ignored, [](const TypeInfo&) { return true; }))
+      error = other->Name() + " is not a kind of " + base.Name();
+  return t;
+}
+
+template <class Accept>
+const TypeInfo* Registry::FindIf(std::string_view name, std::string& error, Accept accept) const {
+  if (auto it = byName_.find(name); it != byName_.end() && accept(*it->second)) return it->second;
   if (auto it = byShortName_.find(name); it != byShortName_.end()) {
-    if (it->second.size() == 1) return it->second.front();
-    error = "type name '" + std::string(name) + "' is ambiguous (";
-    for (size_t i = 0; i < it->second.size(); ++i) error += (i ? ", " : "") + it->second[i]->name_;
-    error += "); write the full name";
-    return nullptr;
+    std::vector<const TypeInfo*> found;
+    for (const TypeInfo* t : it->second)
+      if (accept(*t)) found.push_back(t);
+    if (found.size() == 1) return found.front();
+    if (found.size() > 1) {
+      error = "type name '" + std::string(name) + "' is ambiguous (";
+      for (size_t i = 0; i < found.size(); ++i) error += (i ? ", " : "") + found[i]->name_;
+      error += "); write the full name";
+      return nullptr;
+    }
   }
   error = "unknown type '" + std::string(name) + "'";
   return nullptr;

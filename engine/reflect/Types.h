@@ -130,12 +130,19 @@ class CloneContext {
   }
 };
 
+class TypeInfo;
+
 // How references to assets and templates are loaded and written; installed by the asset module.
 struct AssetHooks {
   std::function<Object*(std::string_view name, std::string& error)> loadAsset;
   std::function<Object*(std::string_view path, std::string& error)> loadPrefab;
   std::function<Json(const Object&)> writeRef;  // null Json: not an asset
   std::function<Object*(int64_t instanceId)> findAsset;
+  // Shared records by name (resources/<name>.json holding a record type): the same record for every
+  // use of the name, pointing at a `base` (IsA checked); null with error set otherwise.
+  std::function<std::shared_ptr<void>(std::string_view name, const TypeInfo& base, std::string& error)> loadRecord;
+  // The name a loaded shared record was loaded by (p points at its `base` part); empty for others.
+  std::function<std::string(const TypeInfo& base, const void* p)> recordName;
 };
 void SetAssetHooks(AssetHooks hooks);
 const AssetHooks& GetAssetHooks();
@@ -217,6 +224,9 @@ class TypeInfo {
   // Adds a component of this type to go (a transform type replaces go's transform).
   Component* AddTo(GameObject& go) const;
   std::unique_ptr<Object> CreateObject() const;
+  // Records: a fresh default one, shared (null for an abstract or non-record type).
+  bool CanMakeShared() const { return static_cast<bool>(makeShared_); }
+  std::shared_ptr<void> MakeShared() const { return makeShared_ ? makeShared_() : nullptr; }
 
   // Filled by the builder.
   std::string name_, shortName_;
@@ -227,6 +237,7 @@ class TypeInfo {
   void* (*fromObject_)(Object*) = nullptr;
   std::function<Component*(GameObject&)> addComponent_;
   std::function<std::unique_ptr<Object>()> createObject_;
+  std::function<std::shared_ptr<void>()> makeShared_;
   bool isTransform_ = false;
   std::vector<FieldInfo> ownFields_;
   std::vector<MethodInfo> ownMethods_;
@@ -250,6 +261,11 @@ class Registry {
   const TypeInfo* Find(std::string_view name) const;
   // Like Find, with a reason when nothing or more than one type matches.
   const TypeInfo* Find(std::string_view name, std::string& error) const;
+  // Among the types of one kind only (a scene's "type" of a component), so a short name another
+  // kind shares (the engine's Animator component, the menus' Animator transition) still finds it.
+  const TypeInfo* Find(std::string_view name, TypeKind kind, std::string& error) const;
+  // Among `base` and the types derived from it.
+  const TypeInfo* FindKindOf(std::string_view name, const TypeInfo& base, std::string& error) const;
   const TypeInfo* Find(std::type_index t) const;
   template <class T>
   const TypeInfo* Of() const {
@@ -272,7 +288,14 @@ class Registry {
   std::unordered_map<std::type_index, std::unique_ptr<EnumInfo>> enums_;
   std::vector<std::string> problems_;
   uint64_t generation_ = 1;
+
+  template <class Accept>
+  const TypeInfo* FindIf(std::string_view name, std::string& error, Accept accept) const;
 };
+
+// p, an object of type `from`, as a pointer to its `to` part (a registered base, or `from` itself);
+// null when `from` is not a `to`.
+void* UpcastTo(const TypeInfo& from, void* p, const TypeInfo& to);
 
 // Reads a registered record (or an object's fields) member by member: members present replace
 // fields, missing ones keep their value, unknown ones are ignored (an error when strict).

@@ -19,7 +19,7 @@ namespace {
 using CorvaneTools::Menus::Menu;
 using CorvaneTools::Menus::MenuList;
 using CorvaneTools::Menus::MenuManager;
-using MenuField = hr::Ref<Menu> MenuList::*;
+using MenuField = CorvaneTools::Menus::ScreenRef MenuList::*;
 
 Menu* MenuAt(MenuField field, const char* name) {
   MenuManager* manager = MenuManager::Instance();

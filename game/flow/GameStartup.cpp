@@ -45,8 +45,6 @@ void Register(hr::Engine& engine) {
   // Copies made by the toolkit (pools) are full copies of their templates.
   CorvaneTools::Core::SetCloneFunction(
       [](hr::GameObject& original, hr::Transform* parent) { return hr::Instantiate(original, parent, false); });
-  // Used when there is no scenes/Main.json.
-  engine.Scenes().RegisterBuilder("Main", BuildMainScene);
   TimeMachine::TimeMachine::InstallAfterFirstSceneLoad(engine);
 }
 

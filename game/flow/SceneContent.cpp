@@ -1,67 +1,23 @@
 #include "game/flow/SceneContent.h"
 
-#include <cctype>
-
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UICamera.h"
 #include "game/flow/FlowServices.h"
-#include "game/flow/GameScreens.h"
-#include "game/flow/GameStartup.h"
 #include "game/flow/MainContext.h"
 #include "toolkit/levels/SceneLoader.h"
-#include "toolkit/menus/ScreenBuilders.h"
+#include "toolkit/menus/SceneLoadingScreen.h"
+#include "toolkit/menus/UnMaskTransition.h"
 
 namespace SceneContent {
 
 using namespace CorvaneTools;
 
 namespace {
-constexpr int kUiLayer = 5;
-
-// "scoreMenu" -> "ScoreMenu": the menus are named after their MenuList fields.
-std::string ObjectName(const char* field) {
-  std::string name = field;
-  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  return name;
-}
-
 LevelManager::EScene SceneOf(const std::string& name) {
   if (name == "Menus") return LevelManager::EScene::Menus;
   if (name == "Level") return LevelManager::EScene::Level;
   return LevelManager::EScene::Main;
 }
 }  // namespace
-
-void BuildMainScreens() {
-  Menus::BuildSplashScreen();
-  Menus::BuildSceneLoadingScreen();
-  // The wipe lives beside the main context, so a reload of Menus and Level happens behind it.
-  Menus::BuildUnMaskTransition();
-}
-
-void BuildMenusScene(hr::Scene&) {
-  // The camera the menus are drawn through: an overlay (only drawn when a base camera stacks it), so it
-  // adds no scene pass of its own; it sees only the UI layer.
-  hr::GameObject& uiCameraGo = hr::GameObject::Create("UICamera");
-  uiCameraGo.SetLayer(kUiLayer);
-  auto& uiCamera = uiCameraGo.AddComponent<hr::Camera>();
-  uiCamera.renderType = hr::Camera::RenderType::Overlay;
-  uiCamera.clearFlags = hr::Camera::ClearFlags::Depth;
-  uiCamera.cullingMask = 1 << kUiLayer;
-  uiCameraGo.AddComponent<hr::UICamera>().isMainUICamera = true;
-
-  std::vector<std::string> names;
-  for (const auto& [field, member] : Menus::MenuList::Fields()) names.push_back(ObjectName(field));
-  Menus::MenuManager& manager = Menus::BuildMenuManager(names, 100, GameScreens::AddMenu);
-  // The manager registers its menus when it wakes, after the scene is built: bind by object name.
-  for (Menus::Menu* menu : manager.GetGameObject().GetComponentsInChildren<Menus::Menu>(true))
-    for (const auto& [field, member] : Menus::MenuList::Fields())
-      if (menu->ID() == ObjectName(field)) manager.menuList.*member = menu;
-  GameScreens::Fill(manager);
-}
 
 void InstallFlowServices() {
   FlowServices::Services& s = FlowServices::Current();
@@ -96,14 +52,6 @@ void InstallFlowServices() {
   };
 }
 
-void Register(hr::Engine& engine) {
-  engine.Scenes().RegisterBuilder("Main", [](hr::Scene& scene) {
-    // The screens first: the main context looks for the splash screen as soon as it wakes.
-    BuildMainScreens();
-    GameStartup::BuildMainScene(scene);
-  });
-  engine.Scenes().RegisterBuilder("Menus", BuildMenusScene);
-  InstallFlowServices();
-}
+void Register(hr::Engine&) { InstallFlowServices(); }
 
 }  // namespace SceneContent

@@ -5,6 +5,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/reflect/Reflect.h"
 #include "game/screens/GameSave.h"
+#include "toolkit/menus/MenuManager.h"
 
 namespace Menus {
 
@@ -103,3 +104,8 @@ HR_REFLECT(Menus::CurrencyMenu) {
   HR_METHOD(UpdateCurrency, "delay");
   t.Method("SpawnMoney", static_cast<void (Menus::CurrencyMenu::*)()>(&Menus::CurrencyMenu::SpawnMoney), {});
 }
+
+namespace {
+[[maybe_unused]] const bool kScreenType =
+    CorvaneTools::Menus::MenuList::SetScreenType<Menus::CurrencyMenu>("currencyMenu");
+}  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/LevelLink.h"
 #include "game/core/MoneyShotLink.h"
+#include "toolkit/menus/MenuManager.h"
 
 namespace Menus {
 
@@ -153,3 +154,12 @@ HR_REFLECT(Menus::MinigameShotMenu) {
   HR_FIELD(container);
   HR_FIELD(minigame);
 }
+
+// The menu list's money-shot screens: content that wires another menu there is an error.
+namespace {
+using CorvaneTools::Menus::MenuList;
+[[maybe_unused]] const bool kScreenTypes = MenuList::SetScreenType<Menus::MoneyShotIntroMenu>("moneyShotIntroMenu") &&
+                                           MenuList::SetScreenType<Menus::MoneyShotTutoMenu>("moneyShotTutoMenu") &&
+                                           MenuList::SetScreenType<Menus::MoneyShotPrizeMenu>("moneyShotPrizeMenu") &&
+                                           MenuList::SetScreenType<Menus::MinigameShotMenu>("minigameShotMenu");
+}  // namespace

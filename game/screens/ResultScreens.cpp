@@ -177,3 +177,15 @@ HR_REFLECT(Menus::TestMenu) {
   HR_BASE(CorvaneTools::Menus::Menu);
   HR_METHOD(Reload);
 }
+
+// The menu list's screens of these classes: content that wires another menu there is an error.
+namespace {
+using CorvaneTools::Menus::MenuList;
+[[maybe_unused]] const bool kScreenTypes = MenuList::SetScreenType<Menus::VictoryMenu>("victoryMenu") &&
+                                           MenuList::SetScreenType<Menus::FailMenu>("failMenu") &&
+                                           MenuList::SetScreenType<Menus::LevelDisplayMenu>("levelDisplayMenu") &&
+                                           MenuList::SetScreenType<Menus::ScoreMenu>("scoreMenu") &&
+                                           MenuList::SetScreenType<Menus::TutoMenu>("tutoMenu") &&
+                                           MenuList::SetScreenType<Menus::BallStackMenu>("ballStackMenu") &&
+                                           MenuList::SetScreenType<Menus::TestMenu>("testMenu");
+}  // namespace

@@ -131,7 +131,7 @@ cp -r "$ASSETS" "$D/ok"
 out=$("$HOOPRUN" --validate-assets --assets-dir "$D/ok" 2>&1); rc=$?; expect_rc 0
 cp -r "$ASSETS" "$D/noresources"; rm -rf "$D/noresources/resources"
 cp -r "$ASSETS" "$D/nogamesave"; rm "$D/nogamesave/resources/GameSave.json"
-cp -r "$ASSETS" "$D/scenefolder"; mkdir -p "$D/scenefolder/scenes/Main.json"
+cp -r "$ASSETS" "$D/scenefolder"; rm -f "$D/scenefolder/scenes/Main.json"; mkdir -p "$D/scenefolder/scenes/Main.json"
 cp -r "$ASSETS" "$D/badmain"; printf '{"objects": [' >"$D/badmain/scenes/Main.json"
 for c in "missing:$D/missing:the content folder does not exist" \
   "noresources:$D/noresources:the resources folder is missing" \

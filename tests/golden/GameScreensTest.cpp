@@ -1,4 +1,4 @@
-// The game's screens of the Menus scene drawn offscreen at 1080 x 1920: the level screens, the
+// The game's screens of the shipped Menus scene file drawn offscreen at 1080 x 1920: the level screens, the
 // victory card and the coin flight. Pixels at known places show the layout reached the screen; the
 // frames are kept as PNGs beside the test binary for a person to look at.
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "engine/assets/ContentLoader.h"
 #include "engine/backend/sdl_gl/SdlGlBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
@@ -13,7 +14,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "game/core/LevelLink.h"
-#include "game/flow/SceneContent.h"
 #include "game/screens/CurrencyMenu.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/ResultScreens.h"
@@ -60,7 +60,14 @@ class GameScreensTest : public test::EngineTest {
     GameObject& cam = GameObject::Create("LevelCamera");
     cam.SetTag("MainCamera");
     cam.AddComponent<Camera>().backgroundColor = Color::FromHex("#7EC8F5").value();
-    SceneContent::BuildMenusScene(*engine->Scenes().GetActiveScene());
+    hr::InstallContentLoader(*engine);
+    {
+      Engine::Batch batch(*engine);
+      std::vector<std::string> errors;
+      loaded =
+          LoadSceneFile(test::SourceDir() / "assets/scenes/Menus.json", *engine->Scenes().GetActiveScene(), errors);
+      for (const std::string& e : errors) ADD_FAILURE() << e;
+    }
     level = &GameObject::Create("Level").AddComponent<StandInLevel>();
     LevelLink::Register(*level);
     Step();
@@ -77,11 +84,13 @@ class GameScreensTest : public test::EngineTest {
 
   SdlGlBackend* backend = nullptr;
   bool opened = false;
+  bool loaded = false;
   StandInLevel* level = nullptr;
 };
 
 TEST_F(GameScreensTest, TheLevelScreensAndTheVictoryCardReachTheScreen) {
   ASSERT_TRUE(opened) << "no offscreen GL context";
+  ASSERT_TRUE(loaded);
   GameSave::GetUserSave()->LastLevel = 11;
   GameSave::GetUserSave()->SetRawCurrency(1000);
   List().LevelDisplayMenu()->ShowImmediately();

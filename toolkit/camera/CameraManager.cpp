@@ -176,7 +176,10 @@ void CameraManager::ShakeUpdate() {
 }  // namespace CorvaneTools::CameraManager
 
 // Its camera and brain are found when it wakes; its default transition is set from code.
-HR_REFLECT(CorvaneTools::CameraManager::CameraManager) { HR_BASE(hr::Behaviour); }
+HR_REFLECT(CorvaneTools::CameraManager::CameraManager) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(defaultTransition);
+}
 
 namespace {
 [[maybe_unused]] const bool kProcessReset =

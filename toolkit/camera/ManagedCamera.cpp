@@ -87,12 +87,13 @@ void ManagedCamera::TransitionBySpeed(float sp, float max, const hr::AnimationCu
 
 }  // namespace CorvaneTools::CameraManager
 
-// The default transition (a running blend's shared state) is set from code.
+// The default transition is a shared record (Transition.cpp); null: the manager's default.
 HR_REFLECT(CorvaneTools::CameraManager::ManagedCamera) {
   HR_BASE(hr::Behaviour);
   HR_FIELD(stayActivate);
   HR_FIELD(setCurrentAtAwake);
   HR_FIELD(virtualCameraBase);
+  HR_FIELD(defaultTransition);
 }
 HR_REFLECT(CorvaneTools::CameraManager::ManagedVirtualCamera) { HR_BASE(CorvaneTools::CameraManager::ManagedCamera); }
 HR_REFLECT(CorvaneTools::CameraManager::ManagedFreeLook) { HR_BASE(CorvaneTools::CameraManager::ManagedCamera); }

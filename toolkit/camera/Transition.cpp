@@ -3,6 +3,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/Reflect.h"
 #include "toolkit/camera/CameraManager.h"
 #include "toolkit/camera/ManagedCamera.h"
 
@@ -88,3 +89,11 @@ void Transition::UpdateDuration(float d, UpdateDurationTypes type) {
 }
 
 }  // namespace CorvaneTools::CameraManager
+
+// A blend as content writes it: inline in a camera's defaultTransition or as a named record in
+// resources/. The running state (cameras, callback, progress) is not content.
+HR_REFLECT(CorvaneTools::CameraManager::Transition) {
+  HR_FIELD(duration);
+  HR_FIELD(style);
+  HR_FIELD(curve);
+}

@@ -161,12 +161,18 @@ HR_REFLECT(CorvaneTools::Menus::Body) {
   HR_FIELD(canvasGroup);
 }
 
-// Transitions (shared parameter objects of several kinds) are set from code.
+// The transitions are shared records of seven kinds (Transitions.cpp); null: the manager's default.
 HR_REFLECT(CorvaneTools::Menus::Menu) {
   HR_BASE(hr::Behaviour);
+  HR_FIELD(transitionIn);
+  HR_FIELD(transitionOut);
   HR_FIELD(showAtInit);
   HR_FIELD(body);
   HR_FIELD(overrideCanvasGroup);
   HR_FIELD(invisibleMode);
+  HR_FIELD(OnShowStartEvent);
+  HR_FIELD(OnShowEndEvent);
+  HR_FIELD(OnHideStartEvent);
+  HR_FIELD(OnHideEndEvent);
   HR_FIELD(InInvisibleList);
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Event.h"
+#include "engine/reflect/EventList.h"
 #include "toolkit/menus/UiTypes.h"
 
 namespace CorvaneTools::Menus::Transitions {
@@ -43,10 +43,11 @@ class Menu : public hr::Behaviour {
   hr::Ref<Menus::Body> body;
   hr::Ref<Menus::CanvasGroup> overrideCanvasGroup;
   bool invisibleMode = false;
-  hr::Event<> OnShowStartEvent;
-  hr::Event<> OnShowEndEvent;
-  hr::Event<> OnHideStartEvent;
-  hr::Event<> OnHideEndEvent;
+  // Calls set in content, then listeners added from code (AddListener).
+  hr::EventList OnShowStartEvent;
+  hr::EventList OnShowEndEvent;
+  hr::EventList OnHideStartEvent;
+  hr::EventList OnHideEndEvent;
   bool InInvisibleList = false;
 
   // The menu's key in the manager: its object's name.

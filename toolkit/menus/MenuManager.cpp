@@ -2,11 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "toolkit/menus/Transitions.h"
 
 namespace CorvaneTools::Menus {
 
-const std::vector<std::pair<const char*, hr::Ref<Menu> MenuList::*>>& MenuList::Fields() {
-  static const std::vector<std::pair<const char*, hr::Ref<Menu> MenuList::*>> fields{
+const std::vector<std::pair<const char*, ScreenRef MenuList::*>>& MenuList::Fields() {
+  static const std::vector<std::pair<const char*, ScreenRef MenuList::*>> fields{
       {"ballStackMenu", &MenuList::ballStackMenu},
       {"currencyMenu", &MenuList::currencyMenu},
       {"failMenu", &MenuList::failMenu},
@@ -21,6 +22,33 @@ const std::vector<std::pair<const char*, hr::Ref<Menu> MenuList::*>>& MenuList::
       {"victoryMenu", &MenuList::victoryMenu},
   };
   return fields;
+}
+
+namespace {
+struct ScreenCheck {
+  std::string className;
+  bool (*accepts)(const Menu&) = nullptr;
+};
+std::map<std::string, ScreenCheck, std::less<>>& ScreenChecks() {
+  static std::map<std::string, ScreenCheck, std::less<>> checks;
+  return checks;
+}
+}  // namespace
+
+bool MenuList::SetScreenCheck(std::string_view field, const std::type_info& type, bool (*accepts)(const Menu&)) {
+  bool known = false;
+  for (const auto& [name, member] : Fields()) known = known || field == name;
+  if (!known) return false;
+  ScreenChecks()[std::string(field)] = {hr::reflect::NormalizeTypeName(hr::reflect::Demangle(type.name())), accepts};
+  return true;
+}
+
+std::string MenuList::ScreenMismatch(std::string_view field, const Menu& menu) {
+  auto it = ScreenChecks().find(field);
+  if (it == ScreenChecks().end() || it->second.accepts(menu)) return {};
+  const hr::reflect::TypeInfo* t = hr::reflect::Registry::Instance().OfObject(menu);
+  return "'" + menu.GetGameObject().Name() + "' is a " + (t ? t->Name() : std::string(menu.TypeName())) + ", not a " +
+         it->second.className;
 }
 
 void MenuManager::Awake() {
@@ -164,6 +192,41 @@ bool MenuManager::HasTransition(const Menu& menu) const {
 
 }  // namespace CorvaneTools::Menus
 
+namespace hr::reflect {
+// A screen of the menu list reads as a reference to a menu, checked against the screen's class.
+template <>
+struct Codec<CorvaneTools::Menus::ScreenRef> {
+  using ScreenRef = CorvaneTools::Menus::ScreenRef;
+  static const TypeDesc& Desc() {
+    static const TypeDesc d = [] {
+      TypeDesc r = Codec<Ref<CorvaneTools::Menus::Menu>>::Desc();
+      r.cpp = typeid(ScreenRef);
+      return r;
+    }();
+    return d;
+  }
+  static void Write(const ScreenRef& v, Json& out, WriteContext& ctx) {
+    Codec<Ref<CorvaneTools::Menus::Menu>>::Write(v.menu, out, ctx);
+  }
+  static bool Read(ScreenRef& v, const Json& in, ReadContext& ctx) {
+    Ref<CorvaneTools::Menus::Menu> menu;
+    if (!Codec<Ref<CorvaneTools::Menus::Menu>>::Read(menu, in, ctx)) return false;
+    if (menu) {
+      const std::string mismatch = CorvaneTools::Menus::MenuList::ScreenMismatch(v.Field(), *menu);
+      if (!mismatch.empty()) {
+        ctx.Error(mismatch);
+        return false;
+      }
+    }
+    v.menu = menu;
+    return true;
+  }
+  static void Copy(ScreenRef& dst, const ScreenRef& src, CloneContext& ctx) {
+    Codec<Ref<CorvaneTools::Menus::Menu>>::Copy(dst.menu, src.menu, ctx);
+  }
+};
+}  // namespace hr::reflect
+
 HR_REFLECT(CorvaneTools::Menus::MenuList) {
   HR_FIELD(ballStackMenu);
   HR_FIELD(currencyMenu);
@@ -179,9 +242,11 @@ HR_REFLECT(CorvaneTools::Menus::MenuList) {
   HR_FIELD(victoryMenu);
 }
 
-// The menus register themselves (from the tree) and the blocker is made when the manager wakes;
-// transitions are set from code.
+// The menus register themselves (from the tree) and the blocker is made when the manager wakes.
+// The default transitions are shared records of seven kinds (Transitions.cpp).
 HR_REFLECT(CorvaneTools::Menus::MenuManager) {
   HR_BASE(hr::Behaviour);
+  HR_FIELD(transitionIn);
+  HR_FIELD(transitionOut);
   HR_FIELD(menuList);
 }

@@ -8,6 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -17,22 +20,47 @@
 
 namespace CorvaneTools::Menus {
 
-// Typed shortcuts to the game screens. The screens' own classes live in the game; until a screen has
-// one, it is a plain Menu, so each accessor takes the type to cast to (Menu by default) and returns
-// null when the registered menu is not of that type.
+// One game screen in the menu list. The game's screen classes live above the toolkit: as each one
+// arrives, the game names it for its field (MenuList::SetScreenType), and from then on content that
+// wires a menu of another class there is an error naming the field, not a null at run time.
+class ScreenRef {
+ public:
+  explicit ScreenRef(const char* field) : field_(field) {}
+  ScreenRef(const ScreenRef&) = default;
+  // Keeps its own field name: only the reference travels.
+  ScreenRef& operator=(const ScreenRef& o) {
+    menu = o.menu;
+    return *this;
+  }
+  ScreenRef& operator=(Menu* m) {
+    menu = m;
+    return *this;
+  }
+  const char* Field() const { return field_; }
+  Menu* Get() const { return menu.Get(); }
+  explicit operator bool() const { return static_cast<bool>(menu); }
+
+  hr::Ref<Menu> menu;
+
+ private:
+  const char* field_;
+};
+
+// Typed shortcuts to the game screens. Until a screen has its own class it is a plain Menu; each
+// accessor takes the type to cast to (Menu by default) and returns null when the menu is not of it.
 struct MenuList {
-  hr::Ref<Menu> ballStackMenu;
-  hr::Ref<Menu> currencyMenu;
-  hr::Ref<Menu> failMenu;
-  hr::Ref<Menu> levelDisplayMenu;
-  hr::Ref<Menu> minigameShotMenu;
-  hr::Ref<Menu> moneyShotIntroMenu;
-  hr::Ref<Menu> moneyShotPrizeMenu;
-  hr::Ref<Menu> moneyShotTutoMenu;
-  hr::Ref<Menu> scoreMenu;
-  hr::Ref<Menu> testMenu;
-  hr::Ref<Menu> tutoMenu;
-  hr::Ref<Menu> victoryMenu;
+  ScreenRef ballStackMenu{"ballStackMenu"};
+  ScreenRef currencyMenu{"currencyMenu"};
+  ScreenRef failMenu{"failMenu"};
+  ScreenRef levelDisplayMenu{"levelDisplayMenu"};
+  ScreenRef minigameShotMenu{"minigameShotMenu"};
+  ScreenRef moneyShotIntroMenu{"moneyShotIntroMenu"};
+  ScreenRef moneyShotPrizeMenu{"moneyShotPrizeMenu"};
+  ScreenRef moneyShotTutoMenu{"moneyShotTutoMenu"};
+  ScreenRef scoreMenu{"scoreMenu"};
+  ScreenRef testMenu{"testMenu"};
+  ScreenRef tutoMenu{"tutoMenu"};
+  ScreenRef victoryMenu{"victoryMenu"};
 
 #define HR_MENU_LIST_ACCESSOR(Name, field) \
   template <class T = Menu>                \
@@ -53,8 +81,22 @@ struct MenuList {
   HR_MENU_LIST_ACCESSOR(VictoryMenu, victoryMenu)
 #undef HR_MENU_LIST_ACCESSOR
 
-  // The field names in declaration order, with a pointer to each field: content binds by name.
-  static const std::vector<std::pair<const char*, hr::Ref<Menu> MenuList::*>>& Fields();
+  // The field names in declaration order, with a pointer to each field.
+  static const std::vector<std::pair<const char*, ScreenRef MenuList::*>>& Fields();
+
+  // The class the screen of `field` has (T derives from Menu), next to the class's registration:
+  //   static const bool kScoreScreen = MenuList::SetScreenType<ScoreMenu>("scoreMenu");
+  // False for a field the list does not have.
+  template <class T>
+  static bool SetScreenType(std::string_view field) {
+    static_assert(std::is_base_of_v<Menu, T>);
+    return SetScreenCheck(field, typeid(T), [](const Menu& m) { return dynamic_cast<const T*>(&m) != nullptr; });
+  }
+  // Why `menu` cannot be the screen of `field`; empty when it can (or no class was named).
+  static std::string ScreenMismatch(std::string_view field, const Menu& menu);
+
+ private:
+  static bool SetScreenCheck(std::string_view field, const std::type_info& type, bool (*accepts)(const Menu&));
 };
 
 class MenuManager : public Core::Singleton<MenuManager> {

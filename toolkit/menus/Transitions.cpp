@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/Reflect.h"
 #include "toolkit/menus/Menu.h"
 #include "toolkit/menus/MenuManager.h"
 
@@ -338,3 +339,80 @@ void Animator::Play(Menu& menu, OnEnd onEnd) {
 }
 
 }  // namespace CorvaneTools::Menus::Transitions
+
+// The seven kinds as content writes them: inline in a menu's or the manager's transition field
+// ({"type": "Pop", "fields": {...}}) or as named records in resources/ ({"asset": "MenuPopIn"}).
+HR_REFLECT(CorvaneTools::Menus::Transitions::Transition) {}
+HR_REFLECT(CorvaneTools::Menus::Transitions::Fade) {
+  HR_BASE(CorvaneTools::Menus::Transitions::Transition);
+  HR_FIELD(_duration);
+  HR_FIELD(_fromAlpha);
+  HR_FIELD(_toAlpha);
+  HR_FIELD(_curve);
+}
+HR_REFLECT(CorvaneTools::Menus::Transitions::Move) {
+  HR_BASE(CorvaneTools::Menus::Transitions::Transition);
+  HR_FIELD(_duration);
+  HR_FIELD(_curve);
+  HR_FIELD(_from);
+  HR_FIELD(_to);
+}
+HR_REFLECT(CorvaneTools::Menus::Transitions::MoveAndFade::MoveFadeProperties) {
+  HR_FIELD(FromAlpha);
+  HR_FIELD(ToAlpha);
+  HR_FIELD(FadeDelay);
+  HR_FIELD(FadeDuration);
+  HR_FIELD(FadeCurve);
+  HR_FIELD(MoveDelay);
+  HR_FIELD(MoveDuration);
+  HR_FIELD(MoveCurve);
+  HR_FIELD(FromPosition);
+  HR_FIELD(ToPosition);
+}
+HR_REFLECT(CorvaneTools::Menus::Transitions::MoveAndFade) {
+  HR_BASE(CorvaneTools::Menus::Transitions::Transition);
+  HR_FIELD(_moveFadeProperties);
+}
+HR_REFLECT(CorvaneTools::Menus::Transitions::Pop::PopProperties) {
+  HR_FIELD(FromAlpha);
+  HR_FIELD(ToAlpha);
+  HR_FIELD(FadeDelay);
+  HR_FIELD(FadeDuration);
+  HR_FIELD(FadeCurve);
+  HR_FIELD(ScaleDelay);
+  HR_FIELD(ScaleDuration);
+  HR_FIELD(ScaleCurve);
+  HR_FIELD(FromScale);
+  HR_FIELD(ToScale);
+}
+HR_REFLECT(CorvaneTools::Menus::Transitions::Pop) {
+  HR_BASE(CorvaneTools::Menus::Transitions::Transition);
+  HR_FIELD(_popProperties);
+}
+HR_REFLECT(CorvaneTools::Menus::Transitions::Scale) {
+  HR_BASE(CorvaneTools::Menus::Transitions::Transition);
+  HR_FIELD(_duration);
+  HR_FIELD(_curve);
+  HR_FIELD(_from);
+  HR_FIELD(_to);
+}
+HR_REFLECT(CorvaneTools::Menus::Transitions::Wait) {
+  HR_BASE(CorvaneTools::Menus::Transitions::Transition);
+  HR_FIELD(duration);
+}
+HR_REFLECT(CorvaneTools::Menus::Transitions::Animator) {
+  HR_BASE(CorvaneTools::Menus::Transitions::Transition);
+  HR_FIELD(duration);
+  HR_FIELD(parameterType);
+  HR_FIELD(parameterName);
+  HR_FIELD(parameterValueFloat);
+  HR_FIELD(parameterValueInt);
+  HR_FIELD(parameterValueBool);
+}
+[[maybe_unused]] static const bool kParameterTypes =
+    hr::reflect::RegisterEnum<CorvaneTools::Menus::Transitions::Animator::ParameterTypes>(
+        "Transitions.Animator.ParameterTypes",
+        {{"Float", CorvaneTools::Menus::Transitions::Animator::ParameterTypes::Float},
+         {"Int", CorvaneTools::Menus::Transitions::Animator::ParameterTypes::Int},
+         {"Bool", CorvaneTools::Menus::Transitions::Animator::ParameterTypes::Bool},
+         {"Trigger", CorvaneTools::Menus::Transitions::Animator::ParameterTypes::Trigger}});

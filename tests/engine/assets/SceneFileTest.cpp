@@ -74,6 +74,16 @@ TEST_F(SceneFileTest, ASceneWithoutAFileFallsBackToItsBuilder) {
   EXPECT_EQ(scene->GetRootGameObjects()[0]->Name(), "Built");
 }
 
+TEST_F(SceneFileTest, ASceneWithBothAFileAndABuilderIsAnError) {
+  Write("scenes/Menus.json", R"({"objects": [{"name": "FromFile"}]})");
+  engine->Scenes().RegisterBuilder("Menus", [](Scene&) { GameObject::Create("Built"); });
+  ASSERT_NE(Load("Menus"), nullptr);
+  EXPECT_NE(GameObject::Find("FromFile"), nullptr);
+  EXPECT_EQ(GameObject::Find("Built"), nullptr);
+  EXPECT_TRUE(log.Contains(
+      LogType::Error, "scene 'Menus' has both " + FileOf("scenes/Menus.json") + " and a builder; the file is used"));
+}
+
 TEST_F(SceneFileTest, ABrokenSceneFailsWithOneMessagePerProblemAndLeavesNothing) {
   Write("scenes/Level.json", R"({"objects": [
     {"name": "A", "components": [{"type": "Probe", "fields": {"speed": "fast"}}]},

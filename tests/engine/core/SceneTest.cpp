@@ -10,6 +10,21 @@ class SceneTest : public EngineTest {
   }
 };
 
+// A scene name means one thing: a second builder or a second place in the build list is refused.
+TEST_F(SceneTest, ANameTakenTwiceIsRefusedNotReplaced) {
+  EXPECT_FALSE(engine->Scenes().RegisterBuilder("Menus", [](Scene&) { GameObject::Create("Other"); }));
+  EXPECT_TRUE(log.Contains(LogType::Error, "scene 'Menus' already has a builder"));
+  engine->Scenes().LoadSceneAsync("Menus", LoadSceneMode::Additive);
+  Step(5);
+  EXPECT_NE(GameObject::Find("MenuRoot"), nullptr) << "the first builder stays";
+  EXPECT_EQ(GameObject::Find("Other"), nullptr);
+
+  const std::vector<std::string> before = engine->Scenes().BuildList();
+  EXPECT_FALSE(engine->Scenes().SetBuildList({"Main", "Level", "Main"}));
+  EXPECT_EQ(engine->Scenes().BuildList(), before);
+  EXPECT_TRUE(log.Contains(LogType::Error, "'Main' is listed twice (build indexes 0 and 2)"));
+}
+
 TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilActivationAllowed) {
   auto op = engine->Scenes().LoadSceneAsync(1, LoadSceneMode::Additive);
   op->allowSceneActivation = false;

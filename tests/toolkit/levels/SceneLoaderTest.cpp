@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/Time.h"
 #include "tests/common/TestEngine.h"
@@ -17,9 +18,12 @@ using Menus::SceneLoadingScreen;
 class SceneLoaderTest : public hr::test::EngineTest {
  protected:
   SceneLoaderTest() {
+    // One builder per name (a second one is refused); a test makes Level fail through brokenLevel.
     for (const char* name : {"Menus", "Level"})
-      engine->Scenes().RegisterBuilder(name,
-                                       [name](hr::Scene&) { hr::GameObject::Create(std::string(name) + "Root"); });
+      engine->Scenes().RegisterBuilder(name, [this, name](hr::Scene&) {
+        if (brokenLevel && std::string_view(name) == "Level") throw std::runtime_error("broken level");
+        hr::GameObject::Create(std::string(name) + "Root");
+      });
     hr::Scene& main = engine->Scenes().CreateScene("Main");
     host = &hr::GameObject::Create("Host", &main).AddComponent<hr::Behaviour>();
     engine->Scenes().sceneLoaded.Add([this](hr::Scene& s, hr::LoadSceneMode) {
@@ -53,6 +57,7 @@ class SceneLoaderTest : public hr::test::EngineTest {
 
   hr::Behaviour* host = nullptr;
   std::vector<std::string> events;
+  bool brokenLevel = false;
   uint64_t activationFrame = 0;
 };
 
@@ -173,7 +178,7 @@ TEST_F(SceneLoaderTest, AFailedLoadIsReportedAndItsEndActionDoesNotRun) {
       {"an index outside the build list", static_cast<EScene>(7), "scene index 7 failed to load"},
       {"content that does not build", EScene::Level, "scene Level failed to load"},
   };
-  engine->Scenes().RegisterBuilder("Level", [](hr::Scene&) { throw std::runtime_error("broken level"); });
+  brokenLevel = true;
   int notified = 0;
   SceneLoader::OnSceneLoad().Add([&](EScene) { ++notified; });
   for (const Case& c : cases) {

@@ -19,10 +19,10 @@ class RecordingMenu : public Menu {
   Calls* calls = nullptr;
   void Bind(Calls& c) {
     calls = &c;
-    OnShowStartEvent.Add([this] { Rec("ShowStartEvent"); });
-    OnShowEndEvent.Add([this] { Rec("ShowEndEvent"); });
-    OnHideStartEvent.Add([this] { Rec("HideStartEvent"); });
-    OnHideEndEvent.Add([this] { Rec("HideEndEvent"); });
+    OnShowStartEvent.AddListener([this] { Rec("ShowStartEvent"); });
+    OnShowEndEvent.AddListener([this] { Rec("ShowEndEvent"); });
+    OnHideStartEvent.AddListener([this] { Rec("HideStartEvent"); });
+    OnHideEndEvent.AddListener([this] { Rec("HideEndEvent"); });
   }
   void Rec(const char* s) {
     if (calls) calls->push_back(s);
