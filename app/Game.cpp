@@ -28,7 +28,6 @@
 #include "game/demo/DemoScene.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
-#include "game/flow/SceneContent.h"
 #include "game/level/LevelContentCheck.h"
 #include "game/level/LevelController.h"
 #include "toolkit/camera/CameraDemo.h"
@@ -50,7 +49,6 @@ void RegisterGame(Engine& engine, bool boot) {
     GameStartup::Boot(engine);
   else
     GameStartup::Register(engine);
-  SceneContent::Register(engine);
   RegisterDemoScene(engine.Scenes());
   // The level succeeds when its money-shot round's outro ends.
   LevelController::SetSuccessCommandFactory([] { return std::make_shared<LevelSuccessCommand>(); });

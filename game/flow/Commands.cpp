@@ -5,20 +5,27 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/platform/Prefs.h"
+#include "game/analytics/AnalyticsTracker.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameFlow.h"
 #include "game/core/LevelLink.h"
-#include "game/flow/FlowServices.h"
+#include "game/flow/MainContext.h"
 #include "game/screens/GameSave.h"
+#include "toolkit/input/TouchInputHandler.h"
+#include "toolkit/levels/SceneLoader.h"
 #include "toolkit/menus/MenuManager.h"
+#include "toolkit/menus/UnMaskTransition.h"
 
 namespace {
 
+using CorvaneTools::LevelManager::EScene;
 using CorvaneTools::Menus::Menu;
 using CorvaneTools::Menus::MenuList;
 using CorvaneTools::Menus::MenuManager;
+using CorvaneTools::Menus::SceneLoadingScreen;
+using CorvaneTools::Menus::UnMaskTransition;
 using MenuField = CorvaneTools::Menus::ScreenRef MenuList::*;
 
 Menu* MenuAt(MenuField field, const char* name) {
@@ -35,6 +42,41 @@ void HideMenu(MenuField field, const char* name) {
 }
 void HideAllMenusImmediately() {
   if (MenuManager* manager = MenuManager::Instance()) manager->HideAllMenusImmediately();
+}
+
+SceneLoadingScreen* LoadingScreen() { return hr::FindObjectOfType<SceneLoadingScreen>(true); }
+
+void SetTouchProcessing(bool on) {
+  if (auto* handler = CorvaneTools::TouchInput::TouchInputHandler::INSTANCE())
+    handler->SetActive(on);
+  else
+    hr::Log::Warning("Level flow: no touch input handler to switch");
+}
+
+// Covers the screen with the wipe, then runs atEnd; false (atEnd not run) when there is no wipe.
+bool Cover(std::function<void()> atEnd, bool force) {
+  UnMaskTransition* unmask = UnMaskTransition::Instance();
+  if (!unmask) return false;
+  unmask->In(std::move(atEnd), force);
+  return true;
+}
+
+// Starts unloading a loaded scene; atEnd (may be empty) runs when it is gone, at once when it is not
+// loaded.
+void UnloadScene(const std::string& name, std::function<void()> atEnd) {
+  hr::SceneManager& scenes = hr::Engine::Current().Scenes();
+  hr::Scene* scene = scenes.GetSceneByName(name);
+  if (!scene) {
+    hr::Log::Warningf("Scene unloading: '{}' is not loaded", name);
+    if (atEnd) atEnd();
+    return;
+  }
+  auto op = scenes.UnloadSceneAsync(*scene);
+  if (!atEnd) return;
+  if (!op || op->IsDone())
+    atEnd();
+  else
+    op->completed.Add([atEnd](hr::AsyncOperation&) { atEnd(); });
 }
 
 bool LevelEnded() {
@@ -82,29 +124,24 @@ void AppStartCommand::Execute() {
   UserSave* save = GameSave::GetUserSave();
   save->IncrementSessionCount();
   save->Save();
-  if (hr::Behaviour* splash = splashScreen.Get()) FlowServices::Current().enableSplashScreen(*splash, false);
+  if (CorvaneTools::Menus::SplashScreen* splash = splashScreen.Get()) splash->EnableSplashScreen(false);
   GameStartCommand().Execute();
 }
 
 void GameStartCommand::Execute() {
   EventDispatcher::Dispatch(EGlobal::GameReady);
-  auto& services = FlowServices::Current();
-  FlowServices::SceneLoadRequest request;
-  request.endAction = [] { EnterLevelCommand().Execute(); };
-  request.scenes = {"Menus", "Level"};
-  request.activeScene = "Level";
-  request.sceneUsingLoadingScreen = "Level";
-  request.loadingScreen = hr::Ref<hr::Behaviour>(services.findLoadingScreen());
-  services.loadScenes(std::move(request));
+  auto loader = CorvaneTools::LevelManager::MultipleSceneLoader::Create(
+      [] { EnterLevelCommand().Execute(); }, {EScene::Menus, EScene::Level}, static_cast<int>(EScene::Level),
+      static_cast<int>(EScene::Level), LoadingScreen(), hr::FindObjectOfType<MainContext>());
+  loader->Load();
 }
 
 void EnterLevelCommand::Execute() {
   hr::Log::Info("ENTER LEVEL");
   ReloadGameCommand::ReloadArrived();
   EventDispatcher::Dispatch(EGlobal::EnterLevel);
-  auto& services = FlowServices::Current();
-  if (hr::Behaviour* loading = services.findLoadingScreen()) hr::Destroy(loading->GetGameObject());
-  services.unmaskOut();
+  if (SceneLoadingScreen* loading = LoadingScreen()) hr::Destroy(loading->GetGameObject());
+  if (UnMaskTransition* unmask = UnMaskTransition::Instance()) unmask->Out({}, true);
   LevelStartCommand().Execute();
 }
 
@@ -121,7 +158,7 @@ void LevelStartCommand::Execute() {
 }
 
 void ReadyToPlayCommand::Execute() {
-  FlowServices::Current().setTouchProcessing(true);
+  SetTouchProcessing(true);
   ShowMenu(&MenuList::tutoMenu, "TutoMenu");
   EventDispatcher::Dispatch(EGlobal::ReadyToPlay);
 }
@@ -136,7 +173,7 @@ void LevelEndCommand::Execute() {
   ++save->Round;
   save->Save();
   hr::Log::Info("end");
-  FlowServices::Current().setTouchProcessing(false);
+  SetTouchProcessing(false);
 }
 
 void LevelSuccessCommand::Execute() {
@@ -147,7 +184,8 @@ void LevelSuccessCommand::Execute() {
   ++save->LevelToLoad;
   save->Save();
   RunOnLevel(PlaySuccess(), "the victory screens");
-  FlowServices::Current().sendGameScore();
+  if (AnalyticsTracker* tracker = AnalyticsTracker::Instance())
+    if (const LevelLink* level = LevelLink::Current()) tracker->SendGameScore(*level);
 }
 
 void LevelFailCommand::Execute() {
@@ -169,14 +207,14 @@ void ReloadGameCommand::Execute() {
     return;
   }
   reloadUnderWay = true;
-  if (useInTransitionBefore && FlowServices::Current().unmaskIn([] { GameStartCommand().Execute(); }, true)) return;
+  if (useInTransitionBefore && Cover([] { GameStartCommand().Execute(); }, true)) return;
   GameStartCommand().Execute();
 }
 
 void QuitLevelCommand::Execute() {
-  auto unload = [atEnd = atQuitEnd] { FlowServices::Current().unloadScene("Level", atEnd); };
+  auto unload = [atEnd = atQuitEnd] { UnloadScene("Level", atEnd); };
   // Without the wipe the level is unloaded at once, as a reload does.
-  if (!useTransition || !FlowServices::Current().unmaskIn(unload, false)) unload();
+  if (!useTransition || !Cover(unload, false)) unload();
 }
 
 void LevelRetryCommand::Execute() {

@@ -6,27 +6,29 @@
 
 #include "engine/core/Behaviour.h"
 #include "game/core/ICommand.h"
+#include "toolkit/menus/SceneLoadingScreen.h"
 
 // Counts the session and starts the game.
 class AppStartCommand : public ICommand {
  public:
   static constexpr const char* firstAppLaunchKey = "firstAppLaunch";
 
-  explicit AppStartCommand(hr::Behaviour* splash = nullptr) : splashScreen(splash) {}
+  explicit AppStartCommand(CorvaneTools::Menus::SplashScreen* splash = nullptr) : splashScreen(splash) {}
   void Execute() override;
   // The preference "firstAppLaunch" is absent or holds 0.
   bool IsFirstLaunch() const;
 
-  hr::Ref<hr::Behaviour> splashScreen;
+  hr::Ref<CorvaneTools::Menus::SplashScreen> splashScreen;
 };
 
-// Announces the game is ready and loads the Menus and Level scenes behind the loading screen.
+// Announces the game is ready and loads the Menus and Level scenes behind the loading screen, on the
+// main context (without one nothing loads, logged).
 class GameStartCommand : public ICommand {
  public:
   void Execute() override;
 };
 
-// Enters the loaded level: EnterLevel, loading screen away, reveal, then the level start.
+// Enters the loaded level: EnterLevel, loading screen away, the wipe opens, then the level start.
 class EnterLevelCommand : public ICommand {
  public:
   void Execute() override;

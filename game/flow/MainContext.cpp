@@ -8,7 +8,6 @@
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
 #include "game/flow/Commands.h"
-#include "game/flow/FlowServices.h"
 #include "game/screens/GameSave.h"
 
 HR_REFLECT(MainContext::AddOn) {
@@ -29,16 +28,16 @@ hr::Routine MainContext::Initialise() {
   GameSave::GetUserSave()->Load();
   loadedAddons = std::make_unique<std::map<size_t, hr::Ref<hr::GameObject>>>();
   LoadAllAddons();
-  splashScreen_ = hr::Ref<hr::Behaviour>(FlowServices::Current().findSplashScreen());
+  using CorvaneTools::Menus::SplashScreen;
+  splashScreen_ = SplashScreen::Find();
   // Bound once for the whole run; it holds nothing of this component.
   EventDispatcher::Bind(EGlobal::GameReady, EventDispatcher::Action(std::function<void()>([] {
-                          if (hr::Behaviour* splash = FlowServices::Current().findSplashScreen())
-                            hr::Destroy(splash->GetGameObject());
+                          if (SplashScreen* splash = SplashScreen::Find()) hr::Destroy(splash->GetGameObject());
                         })));
   co_await hr::NextFrame;
   auto command = std::make_shared<AppStartCommand>(splashScreen_.Get());
-  if (hr::Behaviour* splash = splashScreen_.Get())
-    FlowServices::Current().showSplashScreenAndDo(*splash, [command] { command->Execute(); });
+  if (SplashScreen* splash = splashScreen_.Get())
+    splash->ShowSplashScreenAndDo([command] { command->Execute(); });
   else
     command->Execute();
 }

@@ -9,6 +9,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "toolkit/menus/SceneLoadingScreen.h"
 
 class MainContext : public hr::Behaviour {
  public:
@@ -38,5 +39,5 @@ class MainContext : public hr::Behaviour {
 
   // Entry (its index in addOns) to its instance; absent until the start routine begins.
   std::unique_ptr<std::map<size_t, hr::Ref<hr::GameObject>>> loadedAddons;
-  hr::Ref<hr::Behaviour> splashScreen_;
+  hr::Ref<CorvaneTools::Menus::SplashScreen> splashScreen_;
 };

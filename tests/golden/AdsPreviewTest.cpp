@@ -16,7 +16,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/flow/GameStartup.h"
-#include "game/flow/SceneContent.h"
 #include "game/level/LevelController.h"
 #include "services/ads/Advertisement.h"
 #include "services/sdk/AdvertisementBase.h"
@@ -57,7 +56,6 @@ class AdsPreviewTest : public test::EngineTest {
     backend->renderEveryFrame = false;
     InstallContentLoader(*engine);
     GameStartup::Boot(*engine);
-    SceneContent::Register(*engine);
     // The preview implementation, as "Advertisement": "Preview" in CorvaneSettings selects it.
     auto& sdkAds = Corvane::Internal::CorvaneInternal::Advertisement();
     sdkAds.SetImplementation(std::make_unique<Corvane::Internal::Advertisement::DebugAdvertisementManager>());

@@ -16,7 +16,6 @@
 #include "engine/render/Font.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
-#include "game/flow/SceneContent.h"
 #include "game/level/Ball.h"
 #include "game/level/Basket.h"
 #include "tests/common/TestEngine.h"
@@ -58,7 +57,6 @@ class MoneyShotCaptureTest : public test::EngineTest {
     backend->renderEveryFrame = false;
     InstallContentLoader(*engine);
     GameStartup::Boot(*engine);
-    SceneContent::Register(*engine);
     LevelController::SetSuccessCommandFactory([] { return std::make_shared<LevelSuccessCommand>(); });
     engine->Scenes().LoadSceneAsync(0, LoadSceneMode::Single);
   }

@@ -1,4 +1,5 @@
-// The level flow commands over a stand-in level controller and the game's screens built in code.
+// The level flow commands over a stand-in level controller, the game's screens built in code, a touch
+// handler and the wipe.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -10,11 +11,12 @@
 #include "game/core/GameFlow.h"
 #include "game/core/LevelLink.h"
 #include "game/flow/Commands.h"
-#include "game/flow/FlowServices.h"
 #include "game/flow/VantixMethods.h"
 #include "game/screens/GameSave.h"
 #include "tests/common/TestEngine.h"
+#include "toolkit/input/TouchInputHandler.h"
 #include "toolkit/menus/ScreenBuilders.h"
+#include "toolkit/menus/UnMaskTransition.h"
 
 namespace level_flow_test {
 
@@ -54,21 +56,23 @@ class LevelFlowTest : public hr::test::EngineTest {
     for (Menu* menu : manager.GetGameObject().GetComponentsInChildren<Menu>(true))
       for (const auto& [field, member] : CorvaneTools::Menus::MenuList::Fields())
         if (std::string(field).substr(1) == menu->ID().substr(1)) manager.menuList.*member = menu;
+    touchHandler = &hr::GameObject::Create("Touch").AddComponent<CorvaneTools::TouchInput::TouchInputHandler>();
     Step();
     level = &hr::GameObject::Create("Level").AddComponent<StandInLevel>();
     LevelLink::Register(*level);
-    FlowServices::Current().setTouchProcessing = [this](bool on) { touch.push_back(on); };
-    FlowServices::Current().loadScenes = [this](FlowServices::SceneLoadRequest) { ++gameStarts; };
     events.clear();
     for (EGlobal e : {EGlobal::StartLevel, EGlobal::ReadyToPlay, EGlobal::EndLevel, EGlobal::LevelSuccess,
                       EGlobal::LevelFail, EGlobal::GameReady})
       EventDispatcher::Bind(e, EventDispatcher::Action([this, e] { events.push_back(e); }));
+    // A game start announces GameReady first (its scene loads need the main context, absent here).
+    EventDispatcher::Bind(EGlobal::GameReady, EventDispatcher::Action([this] { ++gameStarts; }));
   }
+  bool TouchOn() const { return touchHandler->IsInputActive(); }
   static bool Shown(Menu* m) { return m && m->IsShownOrAlmost(); }
   CorvaneTools::Menus::MenuList& List() { return MenuManager::Instance()->MenuList(); }
 
   StandInLevel* level = nullptr;
-  std::vector<bool> touch;
+  CorvaneTools::TouchInput::TouchInputHandler* touchHandler = nullptr;
   std::vector<EGlobal> events;
   int gameStarts = 0;
 };
@@ -84,7 +88,7 @@ TEST_F(LevelFlowTest, StartingALevelStoresItShowsItsScreensAndWaitsForATouch) {
   EXPECT_TRUE(Shown(List().LevelDisplayMenu()));
   EXPECT_TRUE(Shown(List().ScoreMenu()));
   EXPECT_TRUE(Shown(List().TutoMenu()));
-  EXPECT_EQ(touch, std::vector<bool>{true});
+  EXPECT_TRUE(TouchOn());
   UserSave reread;
   reread.saveConfig = GameSave::GetUserSave()->saveConfig;
   reread.Load();
@@ -96,7 +100,7 @@ TEST_F(LevelFlowTest, WinningAdvancesRoundThenTheLevelAndShowsTheVictoryHalfASec
   save->LevelToLoad = 2;
   save->Round = 5;
   LevelStartCommand().Execute();
-  touch.clear();
+  ASSERT_TRUE(TouchOn());
   events.clear();
   // The file as the end step's "end" line is written: Round saved, LevelToLoad not yet.
   int roundAtEnd = -1, levelAtEnd = -1;
@@ -119,7 +123,7 @@ TEST_F(LevelFlowTest, WinningAdvancesRoundThenTheLevelAndShowsTheVictoryHalfASec
   EXPECT_EQ(save->Round, 6);
   EXPECT_EQ(save->LevelToLoad, 3);
   EXPECT_EQ(events, (std::vector<EGlobal>{EGlobal::LevelSuccess, EGlobal::EndLevel}));
-  EXPECT_EQ(touch, std::vector<bool>{false}) << "touch processing off from the end";
+  EXPECT_FALSE(TouchOn()) << "touch processing off from the end";
   EXPECT_FALSE(Shown(List().ScoreMenu()));
   Step(27);
   EXPECT_FALSE(Shown(List().VictoryMenu()));
@@ -154,17 +158,16 @@ TEST_F(LevelFlowTest, AFailAdvancesOnlyTheRoundAndShowsTheFailScreenAfterAFifthO
 }
 
 TEST_F(LevelFlowTest, AReloadAskedForWhileOneIsUnderWayIsIgnored) {
-  std::function<void()> coverEnd;
-  FlowServices::Current().unmaskIn = [&](std::function<void()> atEnd, bool force) {
-    EXPECT_TRUE(force);
-    coverEnd = std::move(atEnd);
-    return true;
-  };
+  using CorvaneTools::Menus::UnMaskTransition;
+  hr::Ref<UnMaskTransition> wipe = &CorvaneTools::Menus::BuildUnMaskTransition();
+  Step();
   GameFlow::ReloadGame(true);  // the fail screen's continue
   GameFlow::ReloadGame(true);  // pressed again during the cover
   EXPECT_TRUE(log.Contains(hr::LogType::Warning, "a reload is already under way"));
-  ASSERT_TRUE(coverEnd);
-  coverEnd();
+  EXPECT_EQ(wipe->CurrentState, UnMaskTransition::State::TransitionIn);
+  EXPECT_EQ(gameStarts, 0) << "the game starts once the screen is covered";
+  Step(30);  // the cover takes 0.35 s
+  EXPECT_EQ(wipe->CurrentState, UnMaskTransition::State::RestIn);
   EXPECT_EQ(gameStarts, 1);
   GameFlow::ReloadGame(false);
   EXPECT_EQ(gameStarts, 1) << "still under way until the level is entered";
@@ -173,26 +176,24 @@ TEST_F(LevelFlowTest, AReloadAskedForWhileOneIsUnderWayIsIgnored) {
   EXPECT_EQ(gameStarts, 2);
 
   ReloadGameCommand::ResetStatics();
-  FlowServices::Current().unmaskIn = [](std::function<void()>, bool) { return false; };
+  hr::Engine::Current().DestroyImmediate(&wipe->GetGameObject());
   ReloadGameCommand(true).Execute();
   EXPECT_EQ(gameStarts, 3) << "without the wipe the game starts at once";
 }
 
 TEST_F(LevelFlowTest, TheInspectorsLevelCommandSavesTheLevelAndReloadsBehindTheCover) {
-  std::function<void()> coverEnd;
-  FlowServices::Current().unmaskIn = [&](std::function<void()> atEnd, bool) {
-    coverEnd = std::move(atEnd);
-    return true;
-  };
+  using CorvaneTools::Menus::UnMaskTransition;
+  hr::Ref<UnMaskTransition> wipe = &CorvaneTools::Menus::BuildUnMaskTransition();
+  Step();
   VantixMethods& methods = hr::GameObject::Create("Vantix").AddComponent<VantixMethods>();
   hr::reflect::Invoke(methods, "Level", {5});
   UserSave reread;
   reread.saveConfig = GameSave::GetUserSave()->saveConfig;
   reread.Load();
   EXPECT_EQ(reread.LevelToLoad, 5) << "saved before the reload";
-  ASSERT_TRUE(coverEnd) << "the cover transition first";
+  EXPECT_EQ(wipe->CurrentState, UnMaskTransition::State::TransitionIn) << "the cover transition first";
   EXPECT_EQ(gameStarts, 0);
-  coverEnd();
+  Step(30);  // the cover takes 0.35 s
   EXPECT_EQ(gameStarts, 1);
 }
 
@@ -218,16 +219,30 @@ TEST_F(LevelFlowTest, ToggleUiTwiceHidesThenShowsEveryMenu) {
 }
 
 TEST_F(LevelFlowTest, QuittingUnloadsTheLevelThenRunsItsEnd) {
-  std::vector<std::string> unloaded;
-  FlowServices::Current().unloadScene = [&](const std::string& name, std::function<void()> atEnd) {
-    unloaded.push_back(name);
-    if (atEnd) atEnd();
-  };
-  int ends = 0;
-  QuitLevelCommand(false, [&] { ++ends; }).Execute();
-  QuitLevelCommand(true, {}).Execute();  // no wipe: at once, and no end to run
-  EXPECT_EQ(unloaded, (std::vector<std::string>{"Level", "Level"}));
-  EXPECT_EQ(ends, 1);
+  struct Case {
+    const char* name;
+    bool levelLoaded;
+    bool withWipe;
+  } cases[] = {{"loaded, no wipe", true, false}, {"loaded, behind the wipe", true, true}, {"not loaded", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    hr::SceneManager& scenes = engine->Scenes();
+    if (c.levelLoaded && !scenes.GetSceneByName("Level")) scenes.CreateScene("Level");
+    hr::Ref<CorvaneTools::Menus::UnMaskTransition> wipe;
+    if (c.withWipe) wipe = &CorvaneTools::Menus::BuildUnMaskTransition();
+    Step();
+    int ends = 0;
+    QuitLevelCommand(c.withWipe, [&] { ++ends; }).Execute();
+    if (c.levelLoaded) {
+      EXPECT_EQ(ends, 0) << "the end waits for the unload";
+    }
+    Step(40);
+    EXPECT_EQ(scenes.GetSceneByName("Level"), nullptr);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(log.Contains(hr::LogType::Warning, "'Level' is not loaded"), !c.levelLoaded);
+    if (wipe) hr::Engine::Current().DestroyImmediate(&wipe->GetGameObject());
+  }
 }
 
 }  // namespace level_flow_test

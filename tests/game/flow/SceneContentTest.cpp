@@ -8,9 +8,7 @@
 #include "engine/ui/UICamera.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameSettings.h"
-#include "game/flow/FlowServices.h"
 #include "game/flow/GameStartup.h"
-#include "game/flow/SceneContent.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
 #include "tests/common/TestEngine.h"
@@ -30,7 +28,6 @@ class SceneContentTest : public hr::test::EngineTest {
     hr::Application::SetPersistentDataPath(dataDir.Path());
     hr::InstallContentLoader(*engine);
     GameStartup::Boot(*engine);
-    SceneContent::Register(*engine);
     engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
   }
   size_t LineIndex(std::string_view text) const {

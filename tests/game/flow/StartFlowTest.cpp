@@ -4,8 +4,6 @@
 #include <sstream>
 
 #include "engine/assets/AssetRoot.h"
-#include "engine/assets/ContentLoader.h"
-#include "engine/core/Delayer.h"
 #include "engine/core/ProcessState.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
@@ -16,10 +14,8 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameSettings.h"
 #include "game/flow/Commands.h"
-#include "game/flow/FlowServices.h"
 #include "game/flow/GameStartup.h"
 #include "game/flow/MainContext.h"
-#include "game/flow/SceneContent.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/UserTracker.h"
 #include "tests/common/TestEngine.h"
@@ -27,11 +23,11 @@
 #include "toolkit/core/SingletonRegistry.h"
 #include "toolkit/core/StateMachineUpdater.h"
 #include "toolkit/menus/SceneLoadingScreen.h"
+#include "toolkit/menus/ScreenBuilders.h"
+#include "toolkit/menus/UnMaskTransition.h"
 #include "toolkit/timing/TimeMachine.h"
 
 namespace start_flow_test {
-
-class Marker : public hr::Behaviour {};
 
 std::string Slurp(const std::filesystem::path& p) {
   std::ifstream in(p);
@@ -54,10 +50,15 @@ class StartFlowTest : public hr::test::EngineTest {
     engine = std::make_unique<hr::Engine>(hr::EngineSettings{.dataDir = dataDir.Path()});
     events.clear();
   }
-  // Boots as hooprun does and records the flow's events.
-  void Boot() {
-    hr::InstallContentLoader(*engine);  // the shipped scenes/Main.json
+  // Boots as hooprun does and records the flow's events. Main holds the main context and the user
+  // tracker, after the screens `screens` makes (none: no splash, loading screen or wipe; the shipped
+  // scenes are SceneContentTest's); Menus and Level are empty.
+  void Boot(std::function<void()> screens = {}) {
     GameStartup::Boot(*engine);
+    engine->Scenes().RegisterBuilder("Main", [screens](hr::Scene& scene) {
+      if (screens) screens();
+      GameStartup::BuildMainScene(scene);
+    });
     for (EGlobal e : {EGlobal::AppStart, EGlobal::GameReady, EGlobal::EnterLevel})
       EventDispatcher::Bind(e, EventDispatcher::Action(std::function<void()>([this, e] { OnEvent(e); })));
     engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
@@ -104,27 +105,32 @@ TEST_F(StartFlowTest, WithoutSplashTheSessionIsCountedAndSavedBeforeTheScenesLoa
   EXPECT_EQ(SessionCountOnDisk(), 1);
 }
 
-TEST_F(StartFlowTest, EnterLevelComesBeforeTheLoadingScreenGoesAndTheRevealStarts) {
-  hr::Ref<Marker> loading = &hr::GameObject::Create("Loading").AddComponent<Marker>();
-  hr::DontDestroyOnLoad(loading->GetGameObject());
+TEST_F(StartFlowTest, EnterLevelComesBeforeTheLoadingScreenGoesAndTheWipeOpens) {
+  using CorvaneTools::Menus::UnMaskTransition;
+  hr::Ref<CorvaneTools::Menus::SceneLoadingScreen> loading;
+  hr::Ref<UnMaskTransition> wipe;
+  Boot([&] {
+    loading = &CorvaneTools::Menus::BuildSceneLoadingScreen();
+    wipe = &CorvaneTools::Menus::BuildUnMaskTransition();
+  });
   std::vector<std::string> order;
-  auto& s = FlowServices::Current();
-  s.findLoadingScreen = [&]() -> hr::Behaviour* {
-    order.push_back("find loading screen");
-    return loading.Get();
+  float progressAtEnter = -1;
+  auto note = [&](const char* what) {
+    const bool opening = wipe && wipe->CurrentState == UnMaskTransition::State::TransitionOut;
+    order.push_back(std::string(what) + (opening ? ", wipe opening" : ", wipe still"));
   };
-  s.unmaskOut = [&] { order.push_back("reveal"); };
-  Boot();
-  EventDispatcher::Bind(EGlobal::EnterLevel,
-                        EventDispatcher::Action(std::function<void()>([&] { order.push_back("EnterLevel"); })));
+  EventDispatcher::Bind(EGlobal::EnterLevel, EventDispatcher::Action(std::function<void()>([&] {
+                          if (loading) progressAtEnter = loading->progressBar->FillAmount();
+                          note("EnterLevel");
+                        })));
   EventDispatcher::Bind(EGlobal::StartLevel,
-                        EventDispatcher::Action(std::function<void()>([&] { order.push_back("StartLevel"); })));
-  Step(12);
-  // Found by the game start (for the loader), then after EnterLevel to be destroyed, then the reveal
-  // and the level start.
-  EXPECT_EQ(order, (std::vector<std::string>{"find loading screen", "EnterLevel", "find loading screen", "reveal",
-                                             "StartLevel"}));
+                        EventDispatcher::Action(std::function<void()>([&] { note("StartLevel"); })));
+  for (int i = 0; i < 600 && order.size() < 2; ++i) Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"EnterLevel, wipe still", "StartLevel, wipe opening"}));
+  EXPECT_GT(progressAtEnter, 0.0f) << "the level came in behind the loading screen";
+  Step();
   EXPECT_TRUE(loading.WasDestroyed());
+  ASSERT_TRUE(wipe);
 }
 
 TEST_F(StartFlowTest, StartUpLoadsTheShippedSettingsAndInstallsTheTimeMachine) {
@@ -188,30 +194,17 @@ TEST_F(StartFlowTest, ASecondStartCountsTwoAndADamagedRecordIsResetAndTheGameGoe
 }
 
 TEST_F(StartFlowTest, TheSplashScreenDelaysTheStartAndGameReadyRemovesIt) {
-  hr::Ref<Marker> splash;
-  std::vector<std::string> splashCalls;
-  auto& s = FlowServices::Current();
-  s.findSplashScreen = [&]() -> hr::Behaviour* { return splash.Get(); };
-  s.showSplashScreenAndDo = [&](hr::Behaviour& host, std::function<void()> atEnd) {
-    splashCalls.push_back("show");
-    hr::Delayer::Delay(static_cast<hr::Behaviour&>(host), 1.5f, std::move(atEnd));
-  };
-  s.enableSplashScreen = [&](hr::Behaviour&, bool v) { splashCalls.push_back(v ? "enable" : "hide"); };
-  GameStartup::Boot(*engine);
-  // The Main scene with a splash screen in it.
-  engine->Scenes().RegisterBuilder("Main", [&](hr::Scene& scene) {
-    GameStartup::BuildMainScene(scene);
-    splash = &hr::GameObject::Create("Splash").AddComponent<Marker>();
-  });
-  EventDispatcher::Bind(EGlobal::AppStart, EventDispatcher::Action(std::function<void()>([&] {
-                          events.push_back("AppStart@" + std::to_string(engine->GetTimeState().time));
-                        })));
-  engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
-  Step(60);  // 1 s
+  hr::Ref<CorvaneTools::Menus::SplashScreen> splash;
+  Boot([&] { splash = &CorvaneTools::Menus::BuildSplashScreen(); });  // shown for 1.5 s
+  Step(60);                                                           // 1 s
   EXPECT_TRUE(events.empty());
+  ASSERT_TRUE(splash);
+  EXPECT_TRUE(splash->splash->ActiveSelf()) << "shown";
   Step(60);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(splashCalls, (std::vector<std::string>{"show", "hide"}));
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0].rfind("AppStart@", 0), 0u);
+  EXPECT_EQ(events[1].rfind("GameReady@", 0), 0u);
+  Step();
   EXPECT_TRUE(splash.WasDestroyed());
 }
 
@@ -229,7 +222,6 @@ TEST_F(StartFlowTest, AnInactiveSplashScreenDoesNotHoldTheStart) {
     Relaunch();
     log.Clear();
     GameStartup::Boot(*engine);
-    SceneContent::InstallFlowServices();
     hr::Ref<hr::GameObject> splashObject;
     engine->Scenes().RegisterBuilder("Main", [&](hr::Scene& scene) {
       hr::GameObject& go = hr::GameObject::Create("Splash");
@@ -312,27 +304,6 @@ TEST_F(StartFlowTest, TheMainContextHoldsHapticsWhileItIsEnabled) {
   hr::Destroy(ctx.GetGameObject());
   Step(1);
   EXPECT_FALSE(hr::Haptics::IsInitialized());
-}
-
-// The plain loader runs its end action only when every listed scene loaded.
-TEST_F(StartFlowTest, ThePlainLoaderRunsItsEndActionOnlyWhenEveryListedSceneLoaded) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> scenes;
-    int ends;
-  } cases[] = {{"both in", {"Menus", "Level"}, 1}, {"one not in the build list", {"Menus", "NoSuchScene"}, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    log.Clear();
-    int ends = 0;
-    FlowServices::SceneLoadRequest request;
-    request.scenes = c.scenes;
-    request.endAction = [&] { ++ends; };
-    FlowServices::LoadScenesAdditive(std::move(request));
-    Step(10);
-    EXPECT_EQ(ends, c.ends);
-    EXPECT_EQ(log.Contains(hr::LogType::Error, "a scene failed to load; the end action does not run"), c.ends == 0);
-  }
 }
 
 TEST_F(StartFlowTest, AnAddOnEntryWrittenWithoutEnabledIsNotLoaded) {

@@ -9,7 +9,6 @@
 #include "engine/platform/Application.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
-#include "game/flow/SceneContent.h"
 #include "game/level/LevelController.h"
 #include "game/level/ShootingGame.h"
 #include "game/minigame/Minigame.h"
@@ -47,7 +46,6 @@ class WholeLevelTest : public hr::test::EngineTest {
     hr::Application::SetPersistentDataPath(dataDir.Path());
     hr::InstallContentLoader(*engine);
     GameStartup::Boot(*engine);
-    SceneContent::Register(*engine);
     // As the program does: the level succeeds when its money-shot round's outro ends.
     LevelController::SetSuccessCommandFactory([] { return std::make_shared<LevelSuccessCommand>(); });
     engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
