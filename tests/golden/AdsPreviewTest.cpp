@@ -22,6 +22,7 @@
 #include "services/sdk/CorvaneInternal.h"
 #include "services/sdk/DebugAds.h"
 #include "tests/common/TestEngine.h"
+#include "tests/golden/CaptureWindow.h"
 #include "toolkit/menus/SafeArea.h"
 
 namespace hr {
@@ -29,31 +30,12 @@ namespace {
 
 using CorvaneTools::VelmoManager::Advertisement;
 
-Color PixelAt(const FrameImage& img, int x, int yFromTop) {
-  const size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
-  return {img.rgba[i] / 255.0f, img.rgba[i + 1] / 255.0f, img.rgba[i + 2] / 255.0f, 1};
-}
-bool NearHex(Color a, const char* hex, float tolerance = 0.08f) {
-  const Color b = Color::FromHex(hex).value();
-  return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
-}
-
 class AdsPreviewTest : public test::EngineTest {
  protected:
   AdsPreviewTest() {
-    const char* d = std::getenv("DISPLAY");
-    if (!(d && *d)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "0", 0);
     DateTime::SetFakeNow(now);
     Application::SetPersistentDataPath(dataDir.Path());
-    if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
-    backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
-    BackendSettings bs;
-    bs.hidden = true;
-    bs.width = 1080;
-    bs.height = 1920;
-    opened = backend->Open(bs);
-    backend->renderEveryFrame = false;
+    opened = capture::OpenHiddenWindow(*engine, backend, 1080, 1920);
     InstallContentLoader(*engine);
     GameStartup::Boot(*engine);
     // The preview implementation, as "Advertisement": "Preview" in CorvaneSettings selects it.
@@ -99,8 +81,8 @@ TEST_F(AdsPreviewTest, BannerThenTheIdleInterstitialOverTheGame) {
   ASSERT_NE(LevelController::Instance(), nullptr) << "the level is up behind the banner";
   const FrameImage banner = Capture("ads-banner.png");
   ASSERT_EQ(banner.height, 1920);
-  EXPECT_TRUE(NearHex(PixelAt(banner, 20, 1920 - 20), "#1E293B")) << "the strip along the bottom";
-  EXPECT_FALSE(NearHex(PixelAt(banner, 20, 1920 - 200), "#1E293B")) << "168 px high";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(banner, 20, 1920 - 20), "#1E293B")) << "the strip along the bottom";
+  EXPECT_FALSE(capture::NearHex(capture::PixelAt(banner, 20, 1920 - 200), "#1E293B")) << "168 px high";
 
   ads->SetAutoAds(true, "idle");
   Wait(29);
@@ -112,7 +94,7 @@ TEST_F(AdsPreviewTest, BannerThenTheIdleInterstitialOverTheGame) {
   ASSERT_NE(hide, nullptr);
   Wait(1.5f - 1.0f / 60);
   const FrameImage shown = Capture("ads-interstitial.png");
-  EXPECT_TRUE(NearHex(PixelAt(shown, 540, 300), "#0F172A", 0.1f)) << "the cover over the game";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(shown, 540, 300), "#0F172A", 0.1f)) << "the cover over the game";
   EXPECT_FALSE(hide->button->Interactable()) << "the hide button fills for 3 s first";
   EXPECT_GT(hide->HideImage->FillAmount(), 0.0f);
   EXPECT_LT(hide->HideImage->FillAmount(), 1.0f);

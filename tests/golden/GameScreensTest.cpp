@@ -18,6 +18,7 @@
 #include "game/screens/GameSave.h"
 #include "game/screens/ResultScreens.h"
 #include "tests/common/TestEngine.h"
+#include "tests/golden/CaptureWindow.h"
 #include "toolkit/menus/MenuManager.h"
 
 namespace hr {
@@ -33,30 +34,11 @@ class StandInLevel : public Behaviour, public LevelLink {
   Behaviour& RoutineHost() override { return *this; }
 };
 
-Color Pixel(const FrameImage& img, int x, int yFromTop) {
-  const size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
-  return {img.rgba[i] / 255.0f, img.rgba[i + 1] / 255.0f, img.rgba[i + 2] / 255.0f, 1};
-}
-bool Near(Color a, const char* hex, float tolerance = 0.08f) {
-  const Color b = Color::FromHex(hex).value();
-  return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
-}
-
 class GameScreensTest : public test::EngineTest {
  protected:
   GameScreensTest() {
-    const char* d = std::getenv("DISPLAY");
-    if (!(d && *d)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "0", 0);
     Application::SetPersistentDataPath(dataDir.Path());
-    if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
-    backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
-    BackendSettings bs;
-    bs.hidden = true;
-    bs.width = 1080;
-    bs.height = 1920;
-    opened = backend->Open(bs);
-    backend->renderEveryFrame = false;
+    opened = capture::OpenHiddenWindow(*engine, backend, 1080, 1920);
     GameObject& cam = GameObject::Create("LevelCamera");
     cam.SetTag("MainCamera");
     cam.AddComponent<Camera>().backgroundColor = Color::FromHex("#7EC8F5").value();
@@ -102,10 +84,11 @@ TEST_F(GameScreensTest, TheLevelScreensAndTheVictoryCardReachTheScreen) {
   const FrameImage playing = Capture("screens-level.png");
   ASSERT_EQ(playing.width, 1080);
   ASSERT_EQ(playing.height, 1920);
-  EXPECT_TRUE(Near(Pixel(playing, 60, 104), "#FFFFFF")) << "the level badge, top left";
-  EXPECT_TRUE(Near(Pixel(playing, 540 - 360 + 100, 340), "#22C55E")) << "the bar's fill, under the score";
-  EXPECT_TRUE(Near(Pixel(playing, 540 + 300, 340), "#E5E7EB")) << "the bar's empty part";
-  EXPECT_TRUE(Near(Pixel(playing, 540 - 360 + 216, 340), "#0F172A", 0.15f)) << "the 30 % mark";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(playing, 60, 104), "#FFFFFF")) << "the level badge, top left";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(playing, 540 - 360 + 100, 340), "#22C55E"))
+      << "the bar's fill, under the score";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(playing, 540 + 300, 340), "#E5E7EB")) << "the bar's empty part";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(playing, 540 - 360 + 216, 340), "#0F172A", 0.15f)) << "the 30 % mark";
   EXPECT_EQ(List().LevelDisplayMenu<Menus::LevelDisplayMenu>()->levelDisplay->TxtDisplay->GetText(), "LEVEL 12");
 
   List().LevelDisplayMenu()->HideImmediately();
@@ -116,9 +99,9 @@ TEST_F(GameScreensTest, TheLevelScreensAndTheVictoryCardReachTheScreen) {
   const FrameImage card = Capture("screens-victory.png");
   auto* victory = List().VictoryMenu<Menus::VictoryMenu>();
   EXPECT_EQ(victory->totalMoneyTxt->GetText(), "+4670");
-  EXPECT_TRUE(Near(Pixel(card, 120, 960), "#FFFFFF")) << "the card, centred";
-  EXPECT_TRUE(Near(Pixel(card, 200, 1280), "#22C55E")) << "the claim button, low on the card";
-  EXPECT_TRUE(Near(Pixel(card, 1080 - 48 - 20, 104), "#FFFFFF")) << "the counter above the veil";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(card, 120, 960), "#FFFFFF")) << "the card, centred";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(card, 200, 1280), "#22C55E")) << "the claim button, low on the card";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(card, 1080 - 48 - 20, 104), "#FFFFFF")) << "the counter above the veil";
 
   victory->claimButton->Press();
   Step(40);

@@ -20,6 +20,7 @@
 #include "game/level/Basket.h"
 #include "tests/common/TestEngine.h"
 #include "tests/game/flow/LevelRobot.h"
+#include "tests/golden/CaptureWindow.h"
 
 namespace hr {
 namespace {
@@ -43,18 +44,8 @@ int CountNear(const FrameImage& img, const char* hex, float tolerance = 0.06f, i
 class MoneyShotCaptureTest : public test::EngineTest {
  protected:
   MoneyShotCaptureTest() {
-    const char* d = std::getenv("DISPLAY");
-    if (!(d && *d)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "0", 0);
     Application::SetPersistentDataPath(dataDir.Path());
-    if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
-    backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
-    BackendSettings bs;
-    bs.hidden = true;
-    bs.width = 540;
-    bs.height = 960;
-    opened = backend->Open(bs);
-    backend->renderEveryFrame = false;
+    opened = capture::OpenHiddenWindow(*engine, backend, 540, 960);
     InstallContentLoader(*engine);
     GameStartup::Boot(*engine);
     LevelController::SetSuccessCommandFactory([] { return std::make_shared<LevelSuccessCommand>(); });
