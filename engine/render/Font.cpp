@@ -24,7 +24,8 @@ std::vector<char32_t> Charset() {
   std::vector<char32_t> cps;
   for (char32_t c = 32; c < 127; ++c) cps.push_back(c);
   for (char32_t c = 0xA0; c <= 0xFF; ++c) cps.push_back(c);
-  for (char32_t c : {U'\u2022', U'\u2026', U'\u20AC', U'\u2013', U'\u2014', U'\uFFFD'}) cps.push_back(c);
+  // Bullet, ellipsis, euro, dashes, the replacement mark and the gear of the settings button.
+  for (char32_t c : {U'\u2022', U'\u2026', U'\u20AC', U'\u2013', U'\u2014', U'\uFFFD', U'\u2699'}) cps.push_back(c);
   return cps;
 }
 }  // namespace

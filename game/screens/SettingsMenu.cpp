@@ -1,5 +1,6 @@
 #include "game/screens/SettingsMenu.h"
 
+#include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Toggle.h"
 
@@ -20,10 +21,31 @@ void SettingsMenu::OnDisable() {
   if (hr::Toggle* t = soundToggle.Get()) t->OnValueChanged.Remove(this, &SettingsMenu::OnSound);
   if (hr::Toggle* t = musicToggle.Get()) t->OnValueChanged.Remove(this, &SettingsMenu::OnMusic);
   if (hr::Toggle* t = vibrationToggle.Get()) t->OnValueChanged.Remove(this, &SettingsMenu::OnVibration);
+  Resume();
   Menu::OnDisable();
 }
 
-void SettingsMenu::OnShowStart() { ShowStored(); }
+void SettingsMenu::OnShowStart() {
+  ShowStored();
+  Pause();
+}
+
+void SettingsMenu::OnHideEnd() { Resume(); }
+
+void SettingsMenu::Pause() {
+  // A second showing while up (the gear pressed twice) must not take the stopped clock as the one
+  // to go back to.
+  if (pausing_) return;
+  scaleBefore_ = hr::Time::TimeScale();
+  pausing_ = true;
+  hr::Time::SetTimeScale(0);
+}
+
+void SettingsMenu::Resume() {
+  if (!pausing_) return;
+  pausing_ = false;
+  hr::Time::SetTimeScale(scaleBefore_);
+}
 
 void SettingsMenu::ShowStored() {
   // Raised as changes so the switches' looks follow; not stored again.

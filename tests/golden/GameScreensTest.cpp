@@ -13,10 +13,12 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/ui/Toggle.h"
 #include "game/core/LevelLink.h"
 #include "game/screens/CurrencyMenu.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/ResultScreens.h"
+#include "game/screens/SettingsMenu.h"
 #include "tests/common/TestEngine.h"
 #include "tests/golden/CaptureWindow.h"
 #include "toolkit/menus/MenuManager.h"
@@ -36,9 +38,10 @@ class StandInLevel : public Behaviour, public LevelLink {
 
 class GameScreensTest : public test::EngineTest {
  protected:
-  GameScreensTest() {
+  // The window at that size, a sky-blue level camera, the shipped Menus scene and a stand-in level.
+  void Open(int width, int height) {
     Application::SetPersistentDataPath(dataDir.Path());
-    opened = capture::OpenHiddenWindow(*engine, backend, 1080, 1920);
+    opened = capture::OpenHiddenWindow(*engine, backend, width, height);
     GameObject& cam = GameObject::Create("LevelCamera");
     cam.SetTag("MainCamera");
     cam.AddComponent<Camera>().backgroundColor = Color::FromHex("#7EC8F5").value();
@@ -71,6 +74,7 @@ class GameScreensTest : public test::EngineTest {
 };
 
 TEST_F(GameScreensTest, TheLevelScreensAndTheVictoryCardReachTheScreen) {
+  Open(1080, 1920);
   ASSERT_TRUE(opened) << "no offscreen GL context";
   ASSERT_TRUE(loaded);
   GameSave::GetUserSave()->LastLevel = 11;
@@ -111,6 +115,45 @@ TEST_F(GameScreensTest, TheLevelScreensAndTheVictoryCardReachTheScreen) {
   Step(120);
   Capture("screens-counter.png");
   EXPECT_EQ(GameSave::GetUserSave()->Currency(), 5670);
+}
+
+// The phone-sized window of the desktop build: the screens scaled to half, still readable (the PNGs are for
+// a person to look at), with the gear in the level display's corner and the settings screen over it.
+TEST_F(GameScreensTest, AtHalfSizeTheGearTheSettingsAndTheVictoryCardReachTheScreen) {
+  Open(540, 960);
+  ASSERT_TRUE(opened) << "no offscreen GL context";
+  ASSERT_TRUE(loaded);
+  GameSave::GetUserSave()->LastLevel = 11;
+  List().LevelDisplayMenu()->ShowImmediately();
+  List().ScoreMenu()->ShowImmediately();
+  List().TutoMenu()->ShowImmediately();
+  List().ScoreMenu<Menus::ScoreMenu>()->SetScore();
+  Step(60);
+  const FrameImage playing = Capture("screens-540-level.png");
+  ASSERT_EQ(playing.width, 540);
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(playing, 540 - 24 - 6, 52), "#FFFFFF")) << "the gear's disc, top right";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(playing, 30, 52), "#FFFFFF")) << "the level badge, top left";
+
+  auto* settings = CorvaneTools::Menus::MenuManager::Instance()->GetMenu<Menus::SettingsMenu>();
+  ASSERT_NE(settings, nullptr);
+  settings->ShowImmediately();
+  settings->musicToggle->Press();  // one switch off, to see both looks
+  Step(10);
+  const FrameImage screen = Capture("screens-540-settings.png");
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(screen, 70, 460), "#FFFFFF")) << "the card, centred";
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(screen, 10, 900), "#7EC8F5", 0.5f) &&
+              !capture::NearHex(capture::PixelAt(screen, 10, 900), "#7EC8F5"))
+      << "the veil darkens the level";
+  settings->HideImmediately();
+
+  List().LevelDisplayMenu()->HideImmediately();
+  List().ScoreMenu()->HideImmediately();
+  List().TutoMenu()->HideImmediately();
+  List().CurrencyMenu()->ShowImmediately();
+  List().VictoryMenu()->ShowImmediately();
+  Step(30);
+  const FrameImage card = Capture("screens-540-victory.png");
+  EXPECT_TRUE(capture::NearHex(capture::PixelAt(card, 60, 480), "#FFFFFF")) << "the card, centred";
 }
 
 }  // namespace
