@@ -65,7 +65,7 @@ TEST_F(SceneContentTest, SplashThenLoadingThenTheLevelOpensBehindTheWipe) {
   EXPECT_FALSE(unmask->display->ActiveSelf());
   MenuManager* manager = MenuManager::Instance();
   ASSERT_NE(manager, nullptr);
-  EXPECT_EQ(manager->MenusAsList().size(), 12u);
+  EXPECT_EQ(manager->MenusAsList().size(), MenuList::Fields().size() + 1) << "the list's screens and the settings";
   for (const auto& [field, member] : MenuList::Fields()) EXPECT_TRUE(manager->MenuList().*member) << field;
   EXPECT_FALSE(manager->IsBlocked());
 }
