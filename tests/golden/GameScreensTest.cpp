@@ -65,6 +65,14 @@ class GameScreensTest : public test::EngineTest {
     }
     return img;
   }
+  // Level 12 waiting for its first touch, with the stand-in's score.
+  void ShowLevelScreens() {
+    GameSave::GetUserSave()->LastLevel = 11;
+    List().LevelDisplayMenu()->ShowImmediately();
+    List().ScoreMenu()->ShowImmediately();
+    List().TutoMenu()->ShowImmediately();
+    List().ScoreMenu<Menus::ScoreMenu>()->SetScore();
+  }
   CorvaneTools::Menus::MenuList& List() { return CorvaneTools::Menus::MenuManager::Instance()->MenuList(); }
 
   SdlGlBackend* backend = nullptr;
@@ -77,13 +85,9 @@ TEST_F(GameScreensTest, TheLevelScreensAndTheVictoryCardReachTheScreen) {
   Open(1080, 1920);
   ASSERT_TRUE(opened) << "no offscreen GL context";
   ASSERT_TRUE(loaded);
-  GameSave::GetUserSave()->LastLevel = 11;
   GameSave::GetUserSave()->SetRawCurrency(1000);
-  List().LevelDisplayMenu()->ShowImmediately();
-  List().ScoreMenu()->ShowImmediately();
-  List().TutoMenu()->ShowImmediately();
+  ShowLevelScreens();
   List().CurrencyMenu()->ShowImmediately();
-  List().ScoreMenu<Menus::ScoreMenu>()->SetScore();
   Step(60);
   const FrameImage playing = Capture("screens-level.png");
   ASSERT_EQ(playing.width, 1080);
@@ -123,11 +127,7 @@ TEST_F(GameScreensTest, AtHalfSizeTheGearTheSettingsAndTheVictoryCardReachTheScr
   Open(540, 960);
   ASSERT_TRUE(opened) << "no offscreen GL context";
   ASSERT_TRUE(loaded);
-  GameSave::GetUserSave()->LastLevel = 11;
-  List().LevelDisplayMenu()->ShowImmediately();
-  List().ScoreMenu()->ShowImmediately();
-  List().TutoMenu()->ShowImmediately();
-  List().ScoreMenu<Menus::ScoreMenu>()->SetScore();
+  ShowLevelScreens();
   Step(60);
   const FrameImage playing = Capture("screens-540-level.png");
   ASSERT_EQ(playing.width, 540);
