@@ -22,6 +22,7 @@ uint8_t KindOf(const Component& c) {
   if (dynamic_cast<const Graphic*>(&c)) k |= kGraphic;
   if (dynamic_cast<const LayoutGroup*>(&c)) k |= kLayoutGroup;
   if (dynamic_cast<const RectMask*>(&c)) k |= kMask;
+  if (dynamic_cast<const ContentSizeFitter*>(&c)) k |= kFitter;
   cache.emplace(type, k);
   return k;
 }

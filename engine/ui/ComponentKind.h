@@ -9,7 +9,15 @@ namespace hr {
 class Component;
 
 namespace ui_detail {
-enum KindBits : uint8_t { kCanvasGroup = 1, kRaycaster = 2, kCanvas = 4, kGraphic = 8, kLayoutGroup = 16, kMask = 32 };
+enum KindBits : uint8_t {
+  kCanvasGroup = 1,
+  kRaycaster = 2,
+  kCanvas = 4,
+  kGraphic = 8,
+  kLayoutGroup = 16,
+  kMask = 32,
+  kFitter = 64
+};
 uint8_t KindOf(const Component& c);
 }  // namespace ui_detail
 

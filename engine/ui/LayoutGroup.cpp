@@ -79,11 +79,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
   }
 }
 
-void GridLayoutGroup::SetLayout() {
-  const std::vector<RectTransform*> children = LayoutChildren();
-  if (children.empty()) return;
+std::pair<int, int> GridLayoutGroup::Cells(int n) const {
   const Rect r = Self().GetRect();
-  const int n = static_cast<int>(children.size());
   const float innerW = r.width - padding.left - padding.right;
   const float innerH = r.height - padding.top - padding.bottom;
   int cols = 1, rows = 1;
@@ -109,6 +106,31 @@ void GridLayoutGroup::SetLayout() {
       cols = (n + rows - 1) / rows;
     }
   }
+  return {cols, rows};
+}
+
+float GridLayoutGroup::PreferredHeight() const {
+  const int n = static_cast<int>(LayoutChildren().size());
+  const float rows = n == 0 ? 0.0f : static_cast<float>(Cells(n).second);
+  return padding.top + padding.bottom + rows * cellSize.y + std::max(0.0f, rows - 1) * spacing.y;
+}
+
+float HorizontalOrVerticalLayoutGroup::PreferredHeight() const {
+  const std::vector<RectTransform*> children = LayoutChildren();
+  float h = 0;
+  for (const RectTransform* c : children) h = vertical_ ? h + c->GetRect().height : std::max(h, c->GetRect().height);
+  if (vertical_ && children.size() > 1) h += spacing * static_cast<float>(children.size() - 1);
+  return padding.top + padding.bottom + h;
+}
+
+void GridLayoutGroup::SetLayout() {
+  const std::vector<RectTransform*> children = LayoutChildren();
+  if (children.empty()) return;
+  const Rect r = Self().GetRect();
+  const int n = static_cast<int>(children.size());
+  const float innerW = r.width - padding.left - padding.right;
+  const float innerH = r.height - padding.top - padding.bottom;
+  const auto [cols, rows] = Cells(n);
   const float colsF = static_cast<float>(cols), rowsF = static_cast<float>(rows);
   const Vector2 block{colsF * cellSize.x + (colsF - 1) * spacing.x, rowsF * cellSize.y + (rowsF - 1) * spacing.y};
   const Vector2 align = AlignmentFraction();
@@ -126,6 +148,15 @@ void GridLayoutGroup::SetLayout() {
     Place(*children[static_cast<size_t>(i)], x0 + static_cast<float>(col) * (cellSize.x + spacing.x),
           y0 + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize);
   }
+}
+
+void ContentSizeFitter::Fit() {
+  if (verticalFit != FitMode::PreferredSize) return;
+  const LayoutGroup* group = GetGameObject().GetComponent<LayoutGroup>();
+  if (!group || !group->IsActiveAndEnabled()) return;
+  auto& rt = GetGameObject().ReplaceTransform<RectTransform>();
+  const float h = group->PreferredHeight();
+  if (std::abs(rt.GetRect().height - h) > 1e-3f) rt.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, h);
 }
 
 }  // namespace hr

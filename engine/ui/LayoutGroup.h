@@ -2,6 +2,7 @@
 // The UI system applies them every layout pass, parents before children.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -34,6 +35,8 @@ class LayoutGroup : public Behaviour {
 
   // Places the children now.
   virtual void SetLayout() = 0;
+  // The height the children need at the group's present width (padding included).
+  virtual float PreferredHeight() const = 0;
 
   void Awake() override;
 
@@ -56,6 +59,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool reverseArrangement = false;
 
   void SetLayout() override;
+  float PreferredHeight() const override;
 
  protected:
   explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
@@ -86,6 +90,22 @@ class GridLayoutGroup : public LayoutGroup {
   int constraintCount = 2;
 
   void SetLayout() override;
+  float PreferredHeight() const override;
+
+ private:
+  // Columns and rows for n children in the group's present rectangle.
+  std::pair<int, int> Cells(int n) const;
+};
+
+// Sets its rectangle's height to what the layout group on the same object needs (a list that grows
+// with its rows, inside a scroll view). Fitters deeper in the tree are fitted first, so a column of
+// panels that fit their own contents fits them all in one layout pass.
+class ContentSizeFitter : public Behaviour {
+ public:
+  enum class FitMode { Unconstrained, PreferredSize };
+  FitMode verticalFit = FitMode::PreferredSize;
+
+  void Fit();
 };
 
 }  // namespace hr

@@ -36,6 +36,16 @@ void UISystem::CollectCanvases(std::vector<Canvas*>& out) const {
 }
 
 namespace {
+// Children first, so a fitter measures children that already fit their own contents.
+void ApplyFitters(Transform& t) {
+  GameObject& go = t.GetGameObject();
+  if (!go.ActiveInHierarchy()) return;
+  for (Transform* c : t.Children()) ApplyFitters(*c);
+  for (const auto& c : go.Components())
+    if ((ui_detail::KindOf(*c) & ui_detail::kFitter) && c->IsActiveAndEnabled())
+      static_cast<ContentSizeFitter*>(c.get())->Fit();
+}
+
 void ApplyLayoutGroups(Transform& t) {
   GameObject& go = t.GetGameObject();
   if (!go.ActiveInHierarchy()) return;
@@ -53,6 +63,7 @@ void UISystem::UpdateLayout() {
     c->UpdateRootPlacement();
     RectTransform& rt = c->GetRectTransform();
     rt.UpdateLayout();
+    ApplyFitters(rt);
     ApplyLayoutGroups(rt);
   }
 }

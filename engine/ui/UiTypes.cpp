@@ -60,6 +60,9 @@ using reflect::RegisterEnum;
                                           {"LowerLeft", LayoutGroup::Alignment::LowerLeft},
                                           {"LowerCenter", LayoutGroup::Alignment::LowerCenter},
                                           {"LowerRight", LayoutGroup::Alignment::LowerRight}}) &&
+    RegisterEnum<ContentSizeFitter::FitMode>("ContentSizeFitter.FitMode",
+                                             {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
+                                              {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}}) &&
     RegisterEnum<GridLayoutGroup::Axis>("GridLayoutGroup.Axis", {{"Horizontal", GridLayoutGroup::Axis::Horizontal},
                                                                  {"Vertical", GridLayoutGroup::Axis::Vertical}}) &&
     RegisterEnum<GridLayoutGroup::Constraint>("GridLayoutGroup.Constraint",
@@ -186,6 +189,11 @@ HR_REFLECT(hr::HorizontalOrVerticalLayoutGroup) {
 }
 HR_REFLECT(hr::HorizontalLayoutGroup) { HR_BASE(hr::HorizontalOrVerticalLayoutGroup); }
 HR_REFLECT(hr::VerticalLayoutGroup) { HR_BASE(hr::HorizontalOrVerticalLayoutGroup); }
+
+HR_REFLECT(hr::ContentSizeFitter) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(verticalFit);
+}
 
 HR_REFLECT(hr::GridLayoutGroup) {
   HR_BASE(hr::Behaviour);

@@ -85,5 +85,42 @@ TEST_F(LayoutGroupTest, VerticalColumnStacksDownwardsWithPadding) {
   EXPECT_NEAR(TopLeft(group, b).x, 10, 1e-3f);
 }
 
+// A column of panels, each fitting a grid of cells, fits them all in one pass: inner fitters are
+// measured first, hidden rows take no room, and a removed row shrinks the column again.
+TEST_F(LayoutGroupTest, FittersGrowAColumnWithItsNestedGrids) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  RectTransform& list = MakeRect(canvas.GetTransform(), "List", {0, 0}, {230, 10});
+  auto& column = list.GetGameObject().AddComponent<VerticalLayoutGroup>();
+  column.spacing = 4;
+  column.padding = {0, 0, 3, 3};
+  column.childForceExpandHeight = false;
+  list.GetGameObject().AddComponent<ContentSizeFitter>();
+  std::vector<RectTransform*> panels;
+  for (int cellCount : {3, 5}) {
+    RectTransform& panel = MakeRect(list, "Panel", {0, 0}, {230, 1});
+    auto& grid = panel.GetGameObject().AddComponent<GridLayoutGroup>();
+    grid.cellSize = {100, 50};
+    grid.spacing = {10, 6};
+    panel.GetGameObject().AddComponent<ContentSizeFitter>();
+    for (int i = 0; i < cellCount; ++i) MakeRect(panel, "Cell", {0, 0}, {1, 1});
+    panels.push_back(&panel);
+  }
+  MakeRect(list, "Hidden", {0, 0}, {230, 500}).GetGameObject().SetActive(false);
+  UISystem::Of(*engine).UpdateLayout();
+  // Two columns of 100 fit in 230: 3 cells are 2 rows (106), 5 cells 3 rows (162).
+  EXPECT_NEAR(panels[0]->GetRect().height, 106, 1e-3f);
+  EXPECT_NEAR(panels[1]->GetRect().height, 162, 1e-3f);
+  EXPECT_NEAR(list.GetRect().height, 3 + 106 + 4 + 162 + 3, 1e-3f);
+  EXPECT_NEAR(TopLeft(list, *panels[1]).y, 3 + 106 + 4, 1e-3f);
+
+  panels[1]->GetGameObject().SetActive(false);
+  UISystem::Of(*engine).UpdateLayout();
+  EXPECT_NEAR(list.GetRect().height, 3 + 106 + 3, 1e-3f);
+  list.GetGameObject().GetComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::Unconstrained;
+  panels[1]->GetGameObject().SetActive(true);
+  UISystem::Of(*engine).UpdateLayout();
+  EXPECT_NEAR(list.GetRect().height, 3 + 106 + 3, 1e-3f) << "an unconstrained fitter leaves the height alone";
+}
+
 }  // namespace
 }  // namespace hr
