@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace hr {
 
@@ -152,10 +153,17 @@ void GridLayoutGroup::SetLayout() {
 
 void ContentSizeFitter::Fit() {
   if (verticalFit != FitMode::PreferredSize) return;
-  const LayoutGroup* group = GetGameObject().GetComponent<LayoutGroup>();
-  if (!group || !group->IsActiveAndEnabled()) return;
+  float h = 0;
+  if (const LayoutGroup* group = GetGameObject().GetComponent<LayoutGroup>()) {
+    if (!group->IsActiveAndEnabled()) return;
+    h = group->PreferredHeight();
+  } else if (Text* text = GetGameObject().GetComponent<Text>()) {
+    // A text's lines at its present width (a wrapped log line grows to show all of it).
+    h = text->Layout().size.y;
+  } else {
+    return;
+  }
   auto& rt = GetGameObject().ReplaceTransform<RectTransform>();
-  const float h = group->PreferredHeight();
   if (std::abs(rt.GetRect().height - h) > 1e-3f) rt.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, h);
 }
 

@@ -98,8 +98,8 @@ class GridLayoutGroup : public LayoutGroup {
 };
 
 // Sets its rectangle's height to what the layout group on the same object needs (a list that grows
-// with its rows, inside a scroll view). Fitters deeper in the tree are fitted first, so a column of
-// panels that fit their own contents fits them all in one layout pass.
+// with its rows, inside a scroll view), or, without a group, to the lines of its text. Fitters deeper in the tree are
+// fitted first, so a column of panels that fit their own contents fits them all in one layout pass.
 class ContentSizeFitter : public Behaviour {
  public:
   enum class FitMode { Unconstrained, PreferredSize };

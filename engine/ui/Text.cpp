@@ -13,6 +13,20 @@ namespace hr {
 
 namespace {
 
+// The built-in inline sprites are dots; the log's three icons have colours of their own (any other
+// name takes the text's colour), so errors, warnings and plain lines tell apart at a glance.
+Color BuiltInSpriteColor(const std::string& name, Color text) {
+  Color c = text;
+  if (name == "error")
+    c = Color(0.92f, 0.26f, 0.24f, 1);
+  else if (name == "warning")
+    c = Color(0.98f, 0.75f, 0.18f, 1);
+  else if (name == "log")
+    c = Color(0.55f, 0.72f, 0.95f, 1);
+  c.a = text.a;
+  return c;
+}
+
 struct Item {
   enum class Kind { Char, Sprite, Break } kind = Kind::Char;
   char32_t cp = 0;
@@ -330,6 +344,7 @@ TextLayout Place(Built b, const TextSettings& st, const Rect& rect, float baseSi
       g.line = lineIndex;
       if (it.kind == Item::Kind::Sprite) {
         g.sprite = it.sprite;
+        g.color = BuiltInSpriteColor(it.sprite, it.color);
         const float d = FontFace::Get(it.weight).Descent(it.size);
         g.box = {g.pen.x, g.pen.y + d, it.size, it.size};
       } else {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
 
 #include "toolkit/core/SingletonScriptableObject.h"
 
@@ -18,6 +21,20 @@ class BuildSetting : public SingletonScriptableObject<BuildSetting> {
 
   // Defined beside the type registration, so linking the class links its registration too.
   ~BuildSetting() override;
+};
+
+// The flavour this build runs as: the BuildSetting asset's, Development without one.
+BuildType CurrentBuildType();
+
+// Keeps its object only in the listed build flavours (Development by default): anywhere else the
+// object goes before anything under it wakes, so a tool for testers (the inspector add-on) leaves
+// no trace, not even a button, in a launch build.
+class BuildTypeOnly : public hr::Behaviour {
+ public:
+  std::vector<BuildType> buildTypes{BuildType::Development};
+
+  bool Allowed() const;
+  void Awake() override;
 };
 
 // The record the build tools keep of the scripting symbols of each flavour; nothing reads it while

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestUtil.h"
 
 namespace hr {
@@ -120,6 +121,23 @@ TEST_F(LayoutGroupTest, FittersGrowAColumnWithItsNestedGrids) {
   panels[1]->GetGameObject().SetActive(true);
   UISystem::Of(*engine).UpdateLayout();
   EXPECT_NEAR(list.GetRect().height, 3 + 106 + 3, 1e-3f) << "an unconstrained fitter leaves the height alone";
+}
+
+TEST_F(LayoutGroupTest, AFittedTextTakesTheHeightOfItsWrappedLines) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  RectTransform& rt = MakeRect(canvas.GetTransform(), "Line", {0, 0}, {120, 5});
+  auto& text = rt.GetGameObject().AddComponent<Text>();
+  text.SetFontSize(20);
+  text.SetWordWrapping(true);
+  text.SetOverflow(TextSettings::Overflow::Overflow);
+  text.SetText("one");
+  rt.GetGameObject().AddComponent<ContentSizeFitter>();
+  UISystem::Of(*engine).UpdateLayout();
+  const float oneLine = rt.GetRect().height;
+  EXPECT_GT(oneLine, 15);
+  text.SetText("one two three four five six seven eight");
+  UISystem::Of(*engine).UpdateLayout();
+  EXPECT_GT(rt.GetRect().height, 2.5f * oneLine);
 }
 
 }  // namespace

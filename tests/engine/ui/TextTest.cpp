@@ -73,6 +73,13 @@ TEST(TextLayoutTest, MalformedTagsStayLiteralAndSpriteTagsBecomeSprites) {
   const TextLayout l = LayoutText("<sprite name=coin>", st, {});
   EXPECT_EQ(l.glyphs[0].sprite, "coin");
   EXPECT_FLOAT_EQ(l.glyphs[0].box.height, st.fontSize);
+  // The log icons keep their colours under any text colour; other sprites take the text's.
+  const TextLayout icons =
+      LayoutText("<color=#000000><sprite name=error><sprite name=warning><sprite name=coin>", st, {});
+  ASSERT_EQ(icons.glyphs.size(), 3u);
+  EXPECT_GT(icons.glyphs[0].color.r, 0.8f);
+  EXPECT_NE(icons.glyphs[0].color, icons.glyphs[1].color);
+  EXPECT_EQ(icons.glyphs[2].color, Color(0, 0, 0, 1));
 }
 
 TEST(TextLayoutTest, WrapsAtWordsAndBreaksLongWords) {

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/input/InputSource.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Button.h"
@@ -385,6 +386,11 @@ void VantixGUI::UnFocus() {
   Show();
 }
 
+void VantixShortcut::Update() {
+  if (!hr::InputSource::Current().KeyDown(hr::Key::Backquote)) return;
+  if (VantixGUI* p = panel.Get()) p->Toggle();
+}
+
 }  // namespace CorvaneTools::Vantix
 
 HR_REFLECT(CorvaneTools::Vantix::Settings) {
@@ -481,4 +487,8 @@ HR_REFLECT(CorvaneTools::Vantix::VantixGUI) {
   HR_METHOD(ClearLogs);
   HR_METHOD(Toggle);
   HR_METHOD(Resize, "size");
+}
+HR_REFLECT(CorvaneTools::Vantix::VantixShortcut) {
+  HR_BASE(hr::Behaviour);
+  HR_FIELD(panel);
 }

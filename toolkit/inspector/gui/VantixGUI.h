@@ -107,4 +107,13 @@ class VantixGUI : public hr::Behaviour {
   Settings defaults_;
 };
 
+// The desktop shortcut: the backquote key opens and closes the panel (the window backend forwards
+// it whenever no text field has the keyboard).
+class VantixShortcut : public hr::Behaviour {
+ public:
+  hr::Ref<VantixGUI> panel;
+
+  void Update() override;
+};
+
 }  // namespace CorvaneTools::Vantix
