@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "bench/BulletContacts.h"
@@ -153,13 +154,16 @@ struct EngineScene {
     for (int j = 0; j < kMoved; ++j) moved[static_cast<size_t>(j)]->SetLocalRotation(TurnOf(frame, j));
     for (hr::Transform* t : moved) sink += t->LocalToWorldMatrix()[3][1];
   }
+  // Every segment of the arc is cast, as on the Bullet side: the path cast stops at a hit, and the
+  // rest of the arc is cast again from the segment after it.
   void Rays() {
-    const Vector3* arc = TheArcs().Of(frame);
-    for (int i = 1; i <= kSegments; ++i) {
-      const Vector3 prev = arc[i - 1], p = arc[i];
-      const Vector3 d = p - prev;
-      hr::RaycastHit hit;
-      hits += hr::Physics::Raycast(prev, d, hit, glm::length(d), kArcMask);
+    const std::span<const Vector3> arc(TheArcs().Of(frame), kSegments + 1);
+    hr::RaycastHit hit;
+    for (size_t first = 0; first < kSegments;) {
+      const int k = hr::Physics::RaycastPath(arc.subspan(first), hit, kArcMask);
+      if (k < 0) break;
+      ++hits;
+      first += static_cast<size_t>(k) + 1;
     }
   }
   void Step() {

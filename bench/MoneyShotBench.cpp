@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/HeapCounter.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMaterial.h"
@@ -82,6 +83,8 @@ struct RealRound {
   bool ready = false;
 
   RealRound() {
+    // Each round is a fresh launch: the singletons of the last one (the SDK's, the level's) are gone.
+    hr::ResetProcessState();
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     hr::Application::SetPersistentDataPath(data);
@@ -121,6 +124,7 @@ struct RealRound {
   }
   ~RealRound() {
     engine.reset();
+    hr::ResetProcessState();
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
   }

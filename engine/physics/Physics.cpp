@@ -91,6 +91,10 @@ bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t laye
   return World().Raycast(origin, direction, hit, maxDistance, layerMask, q);
 }
 
+int RaycastPath(std::span<const Vector3> points, RaycastHit& hit, uint32_t layerMask, QueryTriggerInteraction q) {
+  return World().RaycastPath(points, hit, layerMask, q);
+}
+
 std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                                    QueryTriggerInteraction q) {
   return World().RaycastAll(origin, direction, maxDistance, layerMask, q);

@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,13 @@ bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistan
              uint32_t layerMask = kAllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity, uint32_t layerMask = kAllLayers,
              QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+// The segments of a path (points[0] to points[1], then points[1] to points[2], ...) cast in order, each
+// exactly as Raycast(points[i], points[i + 1] - points[i], hit, its length, ...) would be, stopping at
+// the first segment that meets a collider: its index is returned and hit filled; -1 when none meets
+// one. Neighbouring segments share one broadphase walk, so a long arc costs much less than its
+// segments cast one by one.
+int RaycastPath(std::span<const Vector3> points, RaycastHit& hit, uint32_t layerMask = kAllLayers,
+                QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 // Every collider the ray meets, nearest first (one hit per collider).
 std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                                    uint32_t layerMask = kAllLayers,

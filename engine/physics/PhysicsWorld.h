@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -44,6 +45,7 @@ class PhysicsWorld final : public Subsystem {
 
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                QueryTriggerInteraction q);
+  int RaycastPath(std::span<const Vector3> points, RaycastHit& hit, uint32_t layerMask, QueryTriggerInteraction q);
   std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                                      QueryTriggerInteraction q);
   void SyncTransforms();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -190,10 +191,21 @@ struct PhysicsWorld::Impl {
   // Queries
   struct RayQuery;
   btAlignedObjectArray<const btDbvtNode*> rayStack;
-  bool PrepareRay(Vector3 origin, Vector3& direction, float& maxDistance, const char* where);
+  // A collider a run of path segments may meet: its broadphase bounds widened by the ray slack.
+  struct PathCandidate {
+    btVector3 lo, hi;
+    ColliderEntry* entry;
+  };
+  std::vector<PathCandidate> pathCandidates;  // scratch
+  // False for a ray that meets nothing; a non-finite one is logged unless `reported` already is.
+  bool PrepareRay(Vector3 origin, Vector3& direction, float& maxDistance, const char* where, bool& reported);
   RayQuery Query(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                  QueryTriggerInteraction q) const;
   void Cast(RayQuery& q);
+  // The colliders in the mask whose broadphase bounds overlap [lo, hi], into pathCandidates.
+  void GatherCandidates(const btVector3& lo, const btVector3& hi, uint32_t mask, bool hitTriggers);
+  // Segments first..last of the path against pathCandidates; the first that meets one, or -1.
+  int CastRun(std::span<const Vector3> points, int first, int last, RayQuery& q, bool& reported);
 };
 
 }  // namespace hr

@@ -1,6 +1,7 @@
 #include "game/minigame/Trajectory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -14,13 +15,23 @@ using hr::Vector3;
 
 float Trajectory::g() { return -hr::Physics::Gravity().y; }
 
-float Trajectory::TrajectoryFunction(float x, float angle, float initSpeed) {
-  if (initSpeed == 0.0f) return x;
-  const float theta = angle * kDeg2Rad;
-  const float c = std::cos(theta);
-  const float a = hr::Physics::Gravity().y / (2.0f * initSpeed * initSpeed * c * c);
-  return std::tan(theta) * x + a * x * x;
-}
+namespace {
+// The arc's height at a distance, its coefficients worked out once for a whole arc.
+struct ArcCurve {
+  bool straight;
+  float slope = 0, a = 0;
+  ArcCurve(float angle, float initSpeed) : straight(initSpeed == 0.0f) {
+    if (straight) return;
+    const float theta = angle * Trajectory::kDeg2Rad;
+    const float c = std::cos(theta);
+    a = hr::Physics::Gravity().y / (2.0f * initSpeed * initSpeed * c * c);
+    slope = std::tan(theta);
+  }
+  float At(float x) const { return straight ? x : slope * x + a * x * x; }
+};
+}  // namespace
+
+float Trajectory::TrajectoryFunction(float x, float angle, float initSpeed) { return ArcCurve(angle, initSpeed).At(x); }
 
 float Trajectory::GetRange(float angle, float initSpeed) {
   return initSpeed * initSpeed * std::sin(2.0f * angle * kDeg2Rad) / g();
@@ -78,24 +89,38 @@ void Trajectory::BuildTrajectory(const hr::Transform& t, float angle, float init
   if (static_cast<int>(points.size()) < maxPoint) points.resize(static_cast<size_t>(maxPoint));
   // At most maxPointCount points whatever maxPoint says; a smaller array ends the arc where it is full.
   const int last = std::min(maxPoint, maxPointCount) - 1;
-  Vector3 prev(0.0f);
-  int i = 0;
-  for (;; ++i) {
-    const float x = static_cast<float>(i) * step;
-    const Vector3 p(0.0f, TrajectoryFunction(x, angle, initSpeed), x);
-    const Vector3 worldPrev = t.TransformPoint(prev);
-    float length = 0;
-    Vector3 normal;
-    hr::Ref<hr::Collider> hitCollider;
-    if (MeetCollider(worldPrev, t.TransformPoint(p) - worldPrev, length, normal, hitCollider, mask)) {
-      points[static_cast<size_t>(i)] = prev + glm::normalize(p - prev) * length;
-      finalNormal = normal;
-      lastColliderMet = hitCollider;
+  const ArcCurve curve(angle, initSpeed);
+  // Point i ends segment i, which starts at point i - 1 (the origin for the first, an empty segment).
+  // The segments are cast a run at a time, one path cast a run; world holds the run's segment ends,
+  // world[0] the start of its first segment.
+  constexpr int kRun = 16;
+  std::array<Vector3, kRun + 1> world;
+  world[0] = t.TransformPoint(Vector3(0.0f));
+  hr::RaycastHit hit;
+  int met = -1, runStart = 0, inRun = -1;
+  for (; runStart <= last; runStart += kRun) {
+    const int runEnd = std::min(runStart + kRun - 1, last);
+    for (int k = runStart; k <= runEnd; ++k) {
+      const float x = static_cast<float>(k) * step;
+      points[static_cast<size_t>(k)] = Vector3(0.0f, curve.At(x), x);
+      world[static_cast<size_t>(k - runStart + 1)] = t.TransformPoint(points[static_cast<size_t>(k)]);
+    }
+    const size_t ends = static_cast<size_t>(runEnd - runStart + 2);
+    inRun = hr::Physics::RaycastPath(std::span<const Vector3>(world.data(), ends), hit, mask);
+    if (inRun >= 0) {
+      met = runStart + inRun;
       break;
     }
-    points[static_cast<size_t>(i)] = p;
-    prev = p;
-    if (i >= last) break;
+    world[0] = world[ends - 1];
+  }
+  int i = last;
+  if (met >= 0) {
+    i = met;
+    const Vector3 prev = i > 0 ? points[static_cast<size_t>(i - 1)] : Vector3(0.0f);
+    const float length = glm::length(hit.point - world[static_cast<size_t>(inRun)]);
+    points[static_cast<size_t>(i)] = prev + glm::normalize(points[static_cast<size_t>(i)] - prev) * length;
+    finalNormal = hit.normal;
+    lastColliderMet = hit.collider;
   }
   pointCount = i + 1;
   finalPos = t.TransformPoint(points[static_cast<size_t>(i)]);

@@ -74,9 +74,9 @@ class Trajectory : public hr::Behaviour {
   void GetTrajectoryInfo(hr::Ref<hr::Collider>& lastColliderMet, hr::Vector3& finalDestinationPos,
                          hr::Vector3& finalDestinationNormal) const;
 
-
  private:
   // The segment from origin along v against the mask: on a hit, length becomes the distance to it.
+  // BuildTrajectory casts its segments a run at a time instead, with the same answers.
   static bool MeetCollider(hr::Vector3 origin, hr::Vector3 v, float& length, hr::Vector3& hitNormal,
                            hr::Ref<hr::Collider>& hitCollider, uint32_t mask);
   mutable std::vector<hr::Vector3> infoBuffer_;

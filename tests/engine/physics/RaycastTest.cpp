@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "tests/engine/physics/PhysicsTestUtil.h"
 
 namespace hr::test {
@@ -213,6 +217,107 @@ TEST_F(RaycastTest, ParabolaOfShortSegmentsStopsAtTheFirstBox) {
     }
   }
   EXPECT_GT(checked, 50);
+}
+
+// A path cast answers exactly what its segments cast one by one answer: the same first segment, and
+// the same point, normal, distance and collider bit for bit, on every kind of shape (static, moved
+// by a body, in flight, offset, scaled, trigger, other layer), for arcs through the scene and for
+// segments that end exactly on a surface, graze one, are empty or are not finite.
+TEST_F(RaycastTest, PathCastMatchesItsSegmentsCastOneByOne) {
+  GameObject& ground = GameObject::Create("Ground");
+  ground.SetLayer(1);
+  ground.AddComponent<PlaneCollider>();
+  Box("Turned", {0, 1, 6}, {2, 2, 1}, 1).GetTransform().SetRotation(Quat::Euler(10, 35, 0));
+  Box("Trigger", {-3, 2, 4}, {2, 2, 2}, 1, true);
+  Box("OtherLayer", {3, 1, 5}, {1, 2, 1}, 2);
+  GameObject& sphere = GameObject::Create("Sphere");
+  sphere.SetLayer(1);
+  sphere.GetTransform().SetPosition({2, 2, 9});
+  sphere.AddComponent<SphereCollider>(SphereColliderSettings{.radius = 0.8f});
+  GameObject& capsule = GameObject::Create("Capsule");
+  capsule.SetLayer(1);
+  capsule.GetTransform().SetPositionAndRotation({-2, 1.5f, 10}, Quat::Euler(0, 0, 70));
+  capsule.AddComponent<CapsuleCollider>(CapsuleColliderSettings{.radius = 0.4f, .height = 3});
+  GameObject& offset = GameObject::Create("OffsetScaled");
+  offset.SetLayer(1);
+  offset.GetTransform().SetPosition({0, 0, 14});
+  offset.GetTransform().SetLocalScale({2, 1, 1});
+  offset.AddComponent<BoxCollider>(BoxColliderSettings{.center = {0, 2, 0}, .size = {1, 1, 1}});
+  GameObject& flying = Ball("Flying", {1, 3, 3}, {}, 0.3f, 1);
+  flying.GetComponent<Rigidbody>()->SetVelocity({0, 2, 3});
+  Fixed(3);
+
+  std::vector<std::vector<Vector3>> paths;
+  // Arcs from the hand through the scene, 150 short segments each.
+  for (int k = 0; k < 60; ++k) {
+    const float yaw = -0.4f + 0.8f * static_cast<float>(k % 10) / 9.0f;
+    const float up = 3.0f + 0.6f * static_cast<float>(k / 10);
+    std::vector<Vector3> arc;
+    for (int i = 0; i <= 150; ++i) {
+      const float t = static_cast<float>(i) * 0.013f;
+      arc.emplace_back(std::sin(yaw) * 9 * t, 1.2f + up * t - 4.905f * t * t, std::cos(yaw) * 9 * t);
+    }
+    paths.push_back(arc);
+  }
+  const float nan = std::nanf("");
+  paths.push_back({{6, 5, 2.2f}, {6, 5, 1.8f}, {6, 0, 1.8f}});              // ends exactly on the ground
+  paths.push_back({{2, 5, 0}, {2, 2.8f, 0}, {2, 2.8f, 9}, {2, 2.8f, 20}});  // grazes the sphere's top
+  paths.push_back({{0, 0.5f, -1}, {0, 0.5f, 5.5f}});                        // into the turned box
+  paths.push_back({{5, 1, 0}, {5, 1, 0}, {5, 1, 3}, {5, 0.5f, 30}});        // an empty segment; misses
+  paths.push_back({{-3, 2, 0}, {-3, 2, 8}});                                // through the trigger
+  paths.push_back({{0, 1, 0}, {0, nan, 3}, {0, 1, 6}, {0, 1, 30}});         // not finite in the middle
+  paths.push_back({{0, 2.5f, 10}, {0, 2.5f, 20}});                          // into the offset box
+  paths.push_back({{1, 3, 3}});                                             // one point: no segment
+  // Odd-sized boxes on layer 3, each met by a path whose last segment ends exactly on its face: the
+  // face is at the edge of the box's broadphase bounds, give or take rounding.
+  for (int k = 0; k < 24; ++k) {
+    const float fk = static_cast<float>(k);
+    const Vector3 c(30 + 3 * fk, 0.7f + 0.113f * fk, 5.31f + 0.37f * fk),
+        h(0.3f + 0.071f * fk, 0.55f, 0.17f + 0.093f * fk);
+    Box("Edge", c, h * 2.0f, 3);
+    const Vector3 face = k % 2 ? Vector3(c.x, c.y, c.z - h.z) : Vector3(c.x - h.x, c.y + 0.1f, c.z);
+    const Vector3 dir = k % 2 ? Vector3(0, 0, 1) : Vector3(1, 0, 0);
+    paths.push_back({face - dir * (1.3f + 0.1f * fk), face - dir * 0.61f, face});
+  }
+
+  struct Query {
+    const char* name;
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+  };
+  const Query queries[] = {{"everything", kAllLayers, QueryTriggerInteraction::Collide},
+                           {"no triggers", kAllLayers, QueryTriggerInteraction::Ignore},
+                           {"layer 1 only", 1u << 1, QueryTriggerInteraction::UseGlobal},
+                           {"layer 2 only", 1u << 2, QueryTriggerInteraction::Ignore},
+                           {"layer 3 only", 1u << 3, QueryTriggerInteraction::Ignore}};
+  int hits = 0, hitOnEnd = 0;
+  for (const Query& q : queries)
+    for (size_t n = 0; n < paths.size(); ++n) {
+      SCOPED_TRACE(std::string(q.name) + ", path " + std::to_string(n));
+      const std::vector<Vector3>& path = paths[n];
+      int expected = -1;
+      RaycastHit one;
+      for (size_t i = 0; i + 1 < path.size() && expected < 0; ++i) {
+        const Vector3 d = path[i + 1] - path[i];
+        if (Physics::Raycast(path[i], d, one, glm::length(d), q.mask, q.triggers)) expected = static_cast<int>(i);
+      }
+      RaycastHit got;
+      ASSERT_EQ(Physics::RaycastPath(path, got, q.mask, q.triggers), expected);
+      if (expected < 0) {
+        EXPECT_FALSE(got.collider);
+        continue;
+      }
+      ++hits;
+      hitOnEnd += got.point == path[static_cast<size_t>(expected) + 1];
+      EXPECT_EQ(got.collider, one.collider);
+      EXPECT_EQ(got.point, one.point);
+      EXPECT_EQ(got.normal, one.normal);
+      EXPECT_EQ(got.distance, one.distance);
+    }
+  EXPECT_GT(hits, 150);
+  EXPECT_GT(hitOnEnd, 0);
+  // The bad point was reported, once per cast.
+  EXPECT_TRUE(log.Contains(LogType::Error, "Physics.RaycastPath"));
 }
 
 TEST_F(RaycastTest, QueriesSeeObjectsMovedSinceTheLastStep) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -199,6 +200,51 @@ TEST_F(TrajectoryTest, AnArcNeverPassesThroughABoxOrTheGround) {
         hr::DestroyImmediate(&t.GetGameObject());
       }
   EXPECT_GT(arcs, 500);
+}
+
+// The arc is cast a run of segments at a time; it must be the arc cast segment by segment (each
+// transformed to the world and cast alone, stopping at the first hit), point for point, whichever
+// segment (first of a run, last of a run, none) meets what, from a turned and tilted launcher.
+TEST_F(TrajectoryTest, TheArcIsTheOneCastSegmentBySegment) {
+  Ground();
+  Box({-2, 0, 3.0f}, {2, 1.3f, 3.4f}, kObstacle);
+  Box({-2, 2.0f, 6.2f}, {2, 2.6f, 9}, kObstacle);
+  for (float yaw : {0.0f, 17.0f})
+    for (float speed = 2; speed <= 16; speed += 0.37f) {
+      Trajectory& t = Launcher({0.3f, 0.8f, -0.2f}, 40, speed);
+      t.GetTransform().SetRotation(hr::Quat::Euler(-4, yaw, 0));
+      int count = 0;
+      Vector3 finalPos, finalNormal;
+      hr::Ref<hr::Collider> met;
+      const auto points = t.GetTrajectory(met, count, finalPos, finalNormal);
+      // Segment by segment.
+      std::vector<Vector3> expected;
+      hr::Ref<hr::Collider> expectedMet;
+      Vector3 prev(0.0f), normal = hr::Vec3::up;
+      for (int i = 0; i < Trajectory::maxPointCount && !expectedMet; ++i) {
+        const float x = static_cast<float>(i) * t.Step;
+        Vector3 p(0.0f, Trajectory::TrajectoryFunction(x, t.Angle, speed), x);
+        const Vector3 from = t.GetTransform().TransformPoint(prev);
+        const Vector3 v = t.GetTransform().TransformPoint(p) - from;
+        hr::RaycastHit hit;
+        if (hr::Physics::Raycast(from, v, hit, glm::length(v), kMask)) {
+          p = prev + glm::normalize(p - prev) * glm::length(hit.point - from);
+          expectedMet = hit.collider;
+          normal = hit.normal;
+        }
+        expected.push_back(p);
+        prev = p;
+      }
+      SCOPED_TRACE(testing::Message() << "yaw " << yaw << " speed " << speed << " points " << expected.size());
+      ASSERT_EQ(count, static_cast<int>(expected.size()));
+      for (int i = 0; i < count; ++i) ASSERT_EQ(points[static_cast<size_t>(i)], expected[static_cast<size_t>(i)]) << i;
+      EXPECT_EQ(met, expectedMet);
+      EXPECT_EQ(finalPos, t.GetTransform().TransformPoint(expected.back()));
+      if (expectedMet) {
+        EXPECT_EQ(finalNormal, normal);
+      }
+      hr::DestroyImmediate(&t.GetGameObject());
+    }
 }
 
 TEST_F(TrajectoryTest, ABuildIntoAShortArrayStopsWhereTheArrayIsFull) {
