@@ -155,10 +155,19 @@ struct EngineScene {
     for (hr::Transform* t : moved) sink += t->LocalToWorldMatrix()[3][1];
   }
   // Every segment of the arc is cast, as on the Bullet side: the path cast stops at a hit, and the
-  // rest of the arc is cast again from the segment after it.
+  // rest of the arc is cast again from the segment after it. oneByOne: one Raycast a segment, for
+  // comparison.
+  bool oneByOne = false;
   void Rays() {
     const std::span<const Vector3> arc(TheArcs().Of(frame), kSegments + 1);
     hr::RaycastHit hit;
+    if (oneByOne) {
+      for (size_t i = 1; i <= kSegments; ++i) {
+        const Vector3 d = arc[i] - arc[i - 1];
+        hits += hr::Physics::Raycast(arc[i - 1], d, hit, glm::length(d), kArcMask);
+      }
+      return;
+    }
     for (size_t first = 0; first < kSegments;) {
       const int k = hr::Physics::RaycastPath(arc.subspan(first), hit, kArcMask);
       if (k < 0) break;
@@ -173,8 +182,9 @@ struct EngineScene {
   }
 };
 
-void BM_Engine_AimingFrame(benchmark::State& state) {
+void BM_Engine_AimingFrame(benchmark::State& state, bool oneByOne) {
   EngineScene scene;
+  scene.oneByOne = oneByOne;
   auto& aim = hr::GameObject::Create("Aim").AddComponent<EngineScene::Aim>();
   aim.scene = &scene;
   for (int i = 0; i < kWarmUp; ++i) scene.engine.Step(kDt);
@@ -186,7 +196,8 @@ void BM_Engine_AimingFrame(benchmark::State& state) {
       static_cast<double>(aim.fixedSteps - fixedBefore) / static_cast<double>(state.iterations());
   benchmark::DoNotOptimize(scene.sink);
 }
-BENCHMARK(BM_Engine_AimingFrame)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Engine_AimingFrame, PathCasts, false)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Engine_AimingFrame, OneByOne, true)->ComputeStatistics("min", Min);
 
 // ------------------------------------------------------------------------------------------------
 // Bullet called directly: the same scene (a static plane, the same friction and restitution), the
@@ -311,8 +322,9 @@ BENCHMARK(BM_Bullet_AimingFrame)->ComputeStatistics("min", Min);
 // Each part alone, on either side, after the same warm-up.
 
 template <class S>
-void RaysPart(benchmark::State& state) {
+void RaysPart(benchmark::State& state, bool oneByOne = false) {
   S scene;
+  if constexpr (requires { scene.oneByOne; }) scene.oneByOne = oneByOne;
   for (int i = 0; i < kWarmUp; ++i) scene.Rays(), scene.Step();
   Report report;
   for (auto _ : state) {
@@ -346,12 +358,14 @@ void TransformsPart(benchmark::State& state) {
 }
 
 void BM_Engine_AimingRays(benchmark::State& state) { RaysPart<EngineScene>(state); }
+void BM_Engine_AimingRaysOneByOne(benchmark::State& state) { RaysPart<EngineScene>(state, true); }
 void BM_Engine_AimingStep(benchmark::State& state) { StepPart<EngineScene>(state); }
 void BM_Engine_AimingTransforms(benchmark::State& state) { TransformsPart<EngineScene>(state); }
 void BM_Bullet_AimingRays(benchmark::State& state) { RaysPart<BulletScene>(state); }
 void BM_Bullet_AimingStep(benchmark::State& state) { StepPart<BulletScene>(state); }
 void BM_Bullet_AimingTransforms(benchmark::State& state) { TransformsPart<BulletScene>(state); }
 BENCHMARK(BM_Engine_AimingRays)->ComputeStatistics("min", Min);
+BENCHMARK(BM_Engine_AimingRaysOneByOne)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Bullet_AimingRays)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Engine_AimingStep)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Bullet_AimingStep)->ComputeStatistics("min", Min);
