@@ -210,67 +210,45 @@ Agent* VantixGUI::CreateAgent(hr::Component& component, const std::string& name,
     return nullptr;
   };
   if (value.is_null()) return unsupported();
-  auto prepare = [&](Agent* agent) -> Agent* {
-    if (!agent) return nullptr;
-    agent->target = &component;
-    agent->field = name;
-    return agent;
+  // A widget copied from its template (without a parent), aimed at the field and loaded.
+  auto widget = [&]<class A>(A*, const hr::Ref<hr::GameObject>& templ, const char* what, auto&& load) -> Agent* {
+    A* w = Make<A>(templ, nullptr, what);
+    if (!w) return nullptr;
+    w->target = &component;
+    w->field = name;
+    load(*w);
+    return w;
   };
-  const bool isInt = f->type->kind == Kind::Int && f->type->name == "int";
+  auto slider = [&](float min, float max) {
+    return widget(static_cast<SliderAgent*>(nullptr), sliderAgent, "sliderAgent",
+                  [&](SliderAgent& w) { w.Load(min, max); });
+  };
+  auto counter = [&](float step) {
+    return widget(static_cast<CounterAgent*>(nullptr), counterAgent, "counterAgent",
+                  [&](CounterAgent& w) { w.Load(step); });
+  };
+  auto loaded = [](Agent& w) { w.Load(); };
+  auto textField = [&] { return widget(static_cast<InputFieldAgent*>(nullptr), fieldAgent, "fieldAgent", loaded); };
   switch (f->type->kind) {
     case Kind::Float: {
       const auto [mn, mx] = a.rangeFloat;
-      if (mn * mn + mx * mx >= 1e-10f) {
-        auto* s = static_cast<SliderAgent*>(prepare(Make<SliderAgent>(sliderAgent, nullptr, "sliderAgent")));
-        if (s) s->Load(mn, mx);
-        return s;
-      }
-      if (a.stepFloat == 0) {
-        auto* t = static_cast<InputFieldAgent*>(prepare(Make<InputFieldAgent>(fieldAgent, nullptr, "fieldAgent")));
-        if (t) t->Load();
-        return t;
-      }
-      auto* c = static_cast<CounterAgent*>(prepare(Make<CounterAgent>(counterAgent, nullptr, "counterAgent")));
-      if (c) c->Load(a.stepFloat);
-      return c;
+      if (mn * mn + mx * mx >= 1e-10f) return slider(mn, mx);
+      return a.stepFloat == 0 ? textField() : counter(a.stepFloat);
     }
-    case Kind::Int: {
-      if (!isInt) return unsupported();
-      if (a.rangeInt.first != 0 || a.rangeInt.second != 0) {
-        auto* s = static_cast<SliderAgent*>(prepare(Make<SliderAgent>(sliderAgent, nullptr, "sliderAgent")));
-        if (s) s->Load(static_cast<float>(a.rangeInt.first), static_cast<float>(a.rangeInt.second));
-        return s;
-      }
-      if (a.stepInt != 0) {
-        auto* c = static_cast<CounterAgent*>(prepare(Make<CounterAgent>(counterAgent, nullptr, "counterAgent")));
-        if (c) c->Load(static_cast<float>(a.stepInt));
-        return c;
-      }
-      auto* t = static_cast<InputFieldAgent*>(prepare(Make<InputFieldAgent>(fieldAgent, nullptr, "fieldAgent")));
-      if (t) t->Load();
-      return t;
-    }
-    case Kind::String: {
-      auto* t = static_cast<InputFieldAgent*>(prepare(Make<InputFieldAgent>(fieldAgent, nullptr, "fieldAgent")));
-      if (t) t->Load();
-      return t;
-    }
-    case Kind::Bool: {
-      auto* t = static_cast<ToggleAgent*>(prepare(Make<ToggleAgent>(toggleAgent, nullptr, "toggleAgent")));
-      if (t) t->Load();
-      return t;
-    }
-    case Kind::Enum: {
-      auto* d = static_cast<DropAgent*>(prepare(Make<DropAgent>(dropAgent, nullptr, "dropAgent")));
-      if (d) d->Load();
-      return d;
-    }
-    case Kind::Vector: {
+    case Kind::Int:
+      if (f->type->name != "int") return unsupported();  // 32-bit whole numbers only
+      if (a.rangeInt.first != 0 || a.rangeInt.second != 0)
+        return slider(static_cast<float>(a.rangeInt.first), static_cast<float>(a.rangeInt.second));
+      return a.stepInt != 0 ? counter(static_cast<float>(a.stepInt)) : textField();
+    case Kind::String:
+      return textField();
+    case Kind::Bool:
+      return widget(static_cast<ToggleAgent*>(nullptr), toggleAgent, "toggleAgent", loaded);
+    case Kind::Enum:
+      return widget(static_cast<DropAgent*>(nullptr), dropAgent, "dropAgent", loaded);
+    case Kind::Vector:
       if (f->type->size != 2 && f->type->size != 3) return unsupported();
-      auto* v = static_cast<VectorAgent*>(prepare(Make<VectorAgent>(vectorAgent, nullptr, "vectorAgent")));
-      if (v) v->Load();
-      return v;
-    }
+      return widget(static_cast<VectorAgent*>(nullptr), vectorAgent, "vectorAgent", loaded);
     default:
       return unsupported();
   }
