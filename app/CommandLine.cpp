@@ -84,7 +84,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   cli.add_flag("--count-allocations", options.countAllocations,
                "Log the heap allocations per frame over the second half of the run (--frames N)");
   cli.add_flag("--stats", options.stats,
-               "At exit, print the frame time percentiles (50th, 95th, 99th, worst), draw calls and frames run");
+               "At exit, print the frame time percentiles (50th, 95th, 99th, worst: stepping and drawing a frame, the "
+               "wait that paces it left out), draw calls and frames run");
   cli.add_flag("--gles", options.gles, "Draw on an OpenGL ES 3.0 context, as a phone does (also HOOPRUN_GLES=1)");
   cli.add_option("--safe-area", safeArea,
                  "Screen insets in pixels, top,bottom,left,right: a simulated notch and home bar (e.g. 132,102,0,0)");

@@ -99,14 +99,14 @@ int RunFrames(Engine& engine, Backend& backend, const Options& options, bool hea
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto due = last;
-  auto statsFrom = last;
+  auto statsFrom = last;  // the start of the frame being measured
   const int frames = options.frames;
   uint64_t allocationsAtHalf = 0;
   FrameStats stats;
   int frame = 0;
   for (; (frames < 0 || frame < frames) && !engine.QuitRequested(); ++frame) {
     if (QuitSignal() != 0 || (firstScene.IsDone() && firstScene.Failed())) break;
-    if (WaitWhileSuspended(engine, backend)) last = due = statsFrom = Clock::now();  // the time away is no frame time
+    if (WaitWhileSuspended(engine, backend)) last = due = Clock::now();  // the time away is no frame time
     if (engine.QuitRequested() || QuitSignal() != 0) break;
     float dt = driver.FixedSteps() ? driver.Step() : 1.0f / 60.0f;
     if (driver.FixedSteps()) {
@@ -124,16 +124,17 @@ int RunFrames(Engine& engine, Backend& backend, const Options& options, bool hea
       last = now;
       if (!headless && !backend.CanRender()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    // The frame's own time starts after the wait that paces a driven run: with the wait, every frame
+    // of a run that keeps up would count 1/60 s and a percentile could never show the headroom.
+    if (options.stats) statsFrom = Clock::now();
     if (!capture.empty() && frame == frames - 1) backend.CaptureNextFrame(capture);
     if (frame == frames / 2) allocationsAtHalf = heap::Allocations();
     driver.BeforeFrame(frame, dt);
     engine.Step(dt);
     if (options.stats) {
-      // From the start of this frame to the start of the next: what the player waits between two
-      // pictures (the first frame, with its loading, counts from the loop's start).
-      const auto now = Clock::now();
-      stats.Add(std::chrono::duration<float>(now - statsFrom).count(), backend.LastDrawCalls());
-      statsFrom = now;
+      // Stepping the game and drawing its picture, up to the window's swap (which waits for the
+      // software renderer to finish the picture).
+      stats.Add(std::chrono::duration<float>(Clock::now() - statsFrom).count(), backend.LastDrawCalls());
     }
     if (driver.AfterFrame(frame)) {
       ++frame;

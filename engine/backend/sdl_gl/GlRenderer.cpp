@@ -280,6 +280,23 @@ void GlRenderer::BindInstances(MeshBuffers& mb, size_t first) {
     glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + 80 + k * 16));
 }
 
+namespace {
+
+bool DrawsDepthTested(const CameraPass& pass) { return !pass.batches.empty() || !pass.dynamicIndices.empty(); }
+
+// Whether a pass after `index` tests against the depth left by it: the first later pass that draws
+// anything does, unless it clears the depth first.
+bool DepthSeenLater(const RenderFrame& frame, size_t index) {
+  for (size_t j = index + 1; j < frame.passes.size(); ++j) {
+    const CameraPass& later = frame.passes[j];
+    if (later.clearDepth) return false;
+    if (DrawsDepthTested(later)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int GlRenderer::Draw(const RenderFrame& frame) {
   drawCalls_ = 0;
   if (!ready_) return 0;
@@ -303,7 +320,7 @@ int GlRenderer::Draw(const RenderFrame& frame) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
   }
-  for (const CameraPass& pass : frame.passes) DrawPass(frame, pass);
+  for (size_t i = 0; i < frame.passes.size(); ++i) DrawPass(frame, frame.passes[i], DepthSeenLater(frame, i));
   DrawUi(frame);
   glBindVertexArray(0);
   glUseProgram(0);
@@ -350,7 +367,7 @@ void GlRenderer::DrawShadows(const CameraPass& pass) {
   BindTarget();
 }
 
-void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
+void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass, bool depthSeen) {
   // All instances of the pass in one upload; batches draw from their offset.
   instanceScratch_.clear();
   for (const MeshBatch& b : pass.batches) {
@@ -375,12 +392,16 @@ void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
   glViewport(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
   glEnable(GL_SCISSOR_TEST);
   glScissor(pass.viewportX, pass.viewportY, pass.viewportWidth, pass.viewportHeight);
+  // Clears are skipped where nothing could see them: the sky covers every sample of the viewport,
+  // and the depth of a pass that draws nothing depth-tested (the UI camera's) is needed only by a
+  // later pass that keeps it. A software renderer fills every sample of a cleared buffer, a good
+  // part of its frame.
   GLbitfield clear = 0;
-  if (pass.clearColor) {
+  if (pass.clearColor && !pass.drawSky) {
     glClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
     clear |= GL_COLOR_BUFFER_BIT;
   }
-  if (pass.clearDepth) {
+  if (pass.clearDepth && (DrawsDepthTested(pass) || depthSeen)) {
     glDepthMask(GL_TRUE);
     clear |= GL_DEPTH_BUFFER_BIT;
   }

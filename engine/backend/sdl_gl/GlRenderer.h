@@ -49,7 +49,9 @@ class GlRenderer {
   bool Build(Program& p, const char* vs, const char* fs, const char* name);
   MeshBuffers& BuffersFor(const Mesh& mesh);
   void BindInstances(MeshBuffers& mb, size_t firstInstance);
-  void DrawPass(const RenderFrame& frame, const CameraPass& pass);
+  // depthSeen: a later pass tests against this pass's depth, so it must be cleared even when this
+  // pass draws nothing.
+  void DrawPass(const RenderFrame& frame, const CameraPass& pass, bool depthSeen);
   void DrawShadows(const CameraPass& pass);
   void DrawDynamic(const CameraPass& pass);
   void DrawUi(const RenderFrame& frame);

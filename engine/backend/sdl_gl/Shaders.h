@@ -66,7 +66,8 @@ void main() {
   if (uUnlit < 0.5) {
     vec3 n = normalize(vNormal);
     float ndl = max(dot(n, -uLightDir), 0.0);
-    float vis = uShadowOn > 0.5 ? Visibility(n) : 1.0;
+    // A face turned from the light is unlit whatever the shadow map says: no taps for it.
+    float vis = uShadowOn > 0.5 && ndl > 0.0 ? Visibility(n) : 1.0;
     float lit = ndl * mix(1.0 - uShadowStrength, 1.0, vis);
     col = base * (uAmbient + uLightColor * lit);
   }
