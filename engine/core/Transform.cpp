@@ -125,8 +125,16 @@ Vector3 Transform::Right() const { return Rotation() * Vec3::right; }
 Vector3 Transform::Up() const { return Rotation() * Vec3::up; }
 void Transform::SetForward(Vector3 f) { SetRotation(Quat::LookRotation(f)); }
 
-Vector3 Transform::TransformPoint(Vector3 p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1.0f)); }
-Vector3 Transform::InverseTransformPoint(Vector3 p) const { return Vector3(WorldToLocalMatrix() * Vector4(p, 1.0f)); }
+namespace {
+// The matrix times (p, 1) without the fourth row, summed in the order glm's product sums (the same
+// result to the bit, at a quarter less work and no call).
+Vector3 AffinePoint(const Matrix4x4& m, Vector3 p) {
+  return (Vector3(m[0]) * p.x + Vector3(m[1]) * p.y) + (Vector3(m[2]) * p.z + Vector3(m[3]));
+}
+}  // namespace
+
+Vector3 Transform::TransformPoint(Vector3 p) const { return AffinePoint(LocalToWorldMatrix(), p); }
+Vector3 Transform::InverseTransformPoint(Vector3 p) const { return AffinePoint(WorldToLocalMatrix(), p); }
 Vector3 Transform::TransformDirection(Vector3 d) const { return Rotation() * d; }
 Vector3 Transform::InverseTransformDirection(Vector3 d) const { return glm::inverse(Rotation()) * d; }
 Vector3 Transform::TransformVector(Vector3 v) const { return Vector3(LocalToWorldMatrix() * Vector4(v, 0.0f)); }

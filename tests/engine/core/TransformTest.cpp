@@ -136,6 +136,11 @@ TEST_F(TransformTest, CachedWorldMatrixMatchesTheProductOfLocalPoses) {
       for (int col = 0; col < 4; ++col)
         EXPECT_NEAR(glm::length(got[col] - want[col]), 0.0f, 1e-4f) << t->GetGameObject().Name() << " column " << col;
       EXPECT_NEAR(glm::length(t->Position() - Vector3(want[3])), 0.0f, 1e-4f);
+      // Points go through the cached matrices exactly as through the full matrix product.
+      for (const Vector3 p : {Vector3(0.3f, -7.1f, 2.9f), Vector3(-1e4f, 3e-3f, 42.5f)}) {
+        EXPECT_EQ(t->TransformPoint(p), Vector3(got * Vector4(p, 1.0f)));
+        EXPECT_EQ(t->InverseTransformPoint(p), Vector3(t->WorldToLocalMatrix() * Vector4(p, 1.0f)));
+      }
       EXPECT_NEAR(glm::dot(t->LocalRotation(), t->LocalRotation()), 1.0f, 1e-5f);
     }
     if (leafPlaced) {
