@@ -46,20 +46,6 @@ void AnalyticsTracker::OnDestroy() {
 std::string AnalyticsTracker::Format0000(int64_t value) { return hr::NumberFormat::Format(value, "0000"); }
 std::string AnalyticsTracker::Format0(double value) { return hr::NumberFormat::Format(value, "0"); }
 
-std::string AnalyticsTracker::ResultName(ShootResult::Result result) {
-  switch (result) {
-    case ShootResult::Result::None:
-      return "none";
-    case ShootResult::Result::Score:
-      return "score";
-    case ShootResult::Result::Block:
-      return "block";
-    case ShootResult::Result::Miss:
-      return "miss";
-  }
-  return "none";
-}
-
 std::string AnalyticsTracker::currentLevelIDIndex() {
   const UserSave* r = Record();
   return Format0000(static_cast<int64_t>(r ? r->LastLevel : 0) + 1);
@@ -122,7 +108,7 @@ void AnalyticsTracker::SendGameScore(const LevelLink& lc) {
 void AnalyticsTracker::SendShootEvent(ShotPtr shot) {
   if (!shot) return;
   Send(std::string(scoreCustomTag) + ":" + currentLevelIDIndex() + ":" + currentCumulatedLevelIndex() + ":" +
-       ResultName(shot->result.result) + ":" + Format0(hr::Time::TimeAsDouble() * 100.0));
+       ShootResult::Name(shot->result.result) + ":" + Format0(hr::Time::TimeAsDouble() * 100.0));
 }
 
 void AnalyticsTracker::SendEndgameShootEvent(ShotPtr shot) {
@@ -130,5 +116,5 @@ void AnalyticsTracker::SendEndgameShootEvent(ShotPtr shot) {
   const LevelLink* level = LevelLink::Current();
   const float distance = level ? level->MoneyShotSpotDistance(*shot) : 0.0f;
   Send(std::string(scoreEndgameCustomTag) + ":" + currentLevelIDIndex() + ":" + currentCumulatedLevelIndex() + ":" +
-       ResultName(shot->result.result) + "." + Format0(distance));
+       ShootResult::Name(shot->result.result) + "." + Format0(distance));
 }

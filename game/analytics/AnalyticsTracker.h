@@ -50,7 +50,6 @@ class AnalyticsTracker : public CorvaneTools::Core::Singleton<AnalyticsTracker> 
   // "0000": at least four digits; "0": rounded to a whole number, halves away from zero.
   static std::string Format0000(int64_t value);
   static std::string Format0(double value);
-  static std::string ResultName(ShootResult::Result result);
 
   ~AnalyticsTracker() override;
 

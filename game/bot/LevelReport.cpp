@@ -12,20 +12,6 @@ namespace hr::bot {
 
 namespace {
 
-const char* ResultName(ShootResult::Result r) {
-  switch (r) {
-    case ShootResult::Result::Score:
-      return "score";
-    case ShootResult::Result::Block:
-      return "block";
-    case ShootResult::Result::Miss:
-      return "miss";
-    case ShootResult::Result::None:
-      break;
-  }
-  return "none";
-}
-
 std::vector<SpotReport> Spots(const ::Minigame* round) {
   std::vector<SpotReport> out;
   if (!round) return out;
@@ -33,7 +19,7 @@ std::vector<SpotReport> Spots(const ::Minigame* round) {
     if (!attempt) continue;
     SpotReport s{attempt->spot.distance, attempt->spot.moneyAmount, "none"};
     for (const auto& [shot, of] : round->spotToShot)
-      if (of == attempt && shot) s.result = ResultName(shot->result.result);
+      if (of == attempt && shot) s.result = ShootResult::Name(shot->result.result);
     out.push_back(std::move(s));
   }
   return out;

@@ -12,6 +12,21 @@ class ShootResult {
  public:
   enum class Result : int32_t { None = 0, Score = 1, Block = 2, Miss = 3 };
   Result result = Result::None;  // None until the flight has ended
+
+  // The lower-case word reports and analytics write for a result.
+  static constexpr const char* Name(Result r) {
+    switch (r) {
+      case Result::Score:
+        return "score";
+      case Result::Block:
+        return "block";
+      case Result::Miss:
+        return "miss";
+      case Result::None:
+        break;
+    }
+    return "none";
+  }
 };
 
 class Shot {
