@@ -140,6 +140,27 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderEntry& e) {
   Build(e);
 }
 
+// A centred sphere that only changed size (a ball squashing in a hand) is resized where it is:
+// rebuilding would allocate a shape and a body on every frame of the animation.
+bool PhysicsWorld::Impl::ResizeSphere(ColliderEntry& e, const Transform& t) {
+  auto* sphere = dynamic_cast<SphereCollider*>(e.collider);
+  if (!sphere || e.compound || !e.object || sphere->Center() != Vector3(0.0f)) return false;
+  const Vector3 lossy = t.LossyScale();
+  const Vector3 s = glm::abs(lossy);
+  auto& shape = static_cast<btSphereShape&>(*e.shape);
+  shape.setUnscaledRadius(std::max(1e-4f, sphere->Radius() * std::max({s.x, s.y, s.z})));
+  e.scale = lossy;
+  btRigidBody& o = *e.object;
+  if (e.Primary() && e.body->Dynamic()) {
+    const float mass = e.body->rb->Mass();
+    btVector3 inertia(0, 0, 0);
+    shape.calculateLocalInertia(mass, inertia);
+    o.setMassProps(mass, inertia);
+    o.updateInertiaTensor();
+  }
+  return true;
+}
+
 void PhysicsWorld::Impl::DestroyPlaceholder(BodyEntry& b) {
   if (b.placeholder) world.removeRigidBody(b.placeholder.get());
   b.placeholder.reset();
@@ -208,7 +229,7 @@ void PhysicsWorld::Impl::Sync() {
     const uint64_t v = t.Version();
     const int layer = e->collider->GetGameObject().Layer();
     if (v == e->version && layer == e->layer) continue;
-    if (layer != e->layer || t.LossyScale() != e->scale) {
+    if (layer != e->layer || (t.LossyScale() != e->scale && !ResizeSphere(*e, t))) {
       RebuildCollider(*e);
       continue;
     }

@@ -147,6 +147,7 @@ struct PhysicsWorld::Impl {
   void SetupDynamic(btRigidBody& o, const Rigidbody& rb);
   void Build(ColliderEntry& e);
   void RebuildCollider(ColliderEntry& e);
+  bool ResizeSphere(ColliderEntry& e, const Transform& t);
   void DestroyPlaceholder(BodyEntry& b);
   void BuildPlaceholder(BodyEntry& b);
   // The first enabled collider on the body's own object, in component order.

@@ -55,15 +55,17 @@ void VirtualCameraSystem::OnAfterLateUpdate() {
   std::erase_if(cameras_, [](const Ref<VirtualCameraBase>& c) { return !c; });
   std::erase_if(brains_, [](const Ref<CameraBrain>& b) { return !b; });
   // Copies: an update may enable or disable cameras.
-  const auto cameras = cameras_;
-  for (const Ref<VirtualCameraBase>& ref : cameras) {
+  updatingCameras_.assign(cameras_.begin(), cameras_.end());
+  for (const Ref<VirtualCameraBase>& ref : updatingCameras_) {
     VirtualCameraBase* c = ref.Get();
     if (c && c->IsActiveAndEnabled() && !c->ParentCamera())
       SafeCall("virtual camera update", [&] { c->UpdateCameraState(dt); });
   }
-  const auto brains = brains_;
-  for (const Ref<CameraBrain>& ref : brains)
+  updatingBrains_.assign(brains_.begin(), brains_.end());
+  for (const Ref<CameraBrain>& ref : updatingBrains_)
     if (CameraBrain* b = ref.Get(); b && b->IsActiveAndEnabled()) SafeCall("camera brain", [&] { b->UpdateBrain(dt); });
+  updatingCameras_.clear();
+  updatingBrains_.clear();
 }
 
 void VirtualCameraSystem::Register(VirtualCameraBase& camera) {

@@ -54,6 +54,9 @@ class VirtualCameraSystem final : public Subsystem {
  private:
   std::vector<Ref<VirtualCameraBase>> cameras_;
   std::vector<Ref<CameraBrain>> brains_;
+  // The frame's copies, kept so a steady frame reuses their storage.
+  std::vector<Ref<VirtualCameraBase>> updatingCameras_;
+  std::vector<Ref<CameraBrain>> updatingBrains_;
 };
 
 }  // namespace hr

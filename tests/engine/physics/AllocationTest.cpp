@@ -2,6 +2,8 @@
 // off each other, a ball passing through a trigger, every contact callback delivered.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/HeapCounter.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
 
@@ -56,6 +58,34 @@ TEST_F(AllocationTest, FrameWithRestingAndCollidingBallsAllocatesNothing) {
   EXPECT_GT(entersAfter - enters, 20);
   EXPECT_GT(triggersAfter - triggers, 4);
   EXPECT_EQ(allocations, 0u);
+}
+
+// A ball squashing in a hand changes its scale every frame: its sphere follows the size (rays meet
+// the new surface, a falling ball keeps its speed) without a new shape or body each frame.
+TEST_F(AllocationTest, SpheresThatChangeSizeEveryFrameFollowItWithoutAllocating) {
+  GameObject& hand = GameObject::Create("Hand");
+  hand.GetTransform().SetPosition({0, 2, 0});
+  GameObject& held = Ball("Held", {0, 2, 0}, RigidbodySettings{.isKinematic = true}, 0.5f);
+  held.GetTransform().SetParent(&hand.GetTransform(), true);
+  GameObject& falling = Ball("Falling", {3, 50, 0}, RigidbodySettings{.useGravity = true}, 0.5f);
+  auto pulse = [&](int frame) {
+    const float k = 1.0f + 0.2f * std::sin(0.1f * static_cast<float>(frame));
+    held.GetTransform().SetLocalScale({k, 0.9f * k, k});
+    falling.GetTransform().SetLocalScale({k, k, k});
+    return k;
+  };
+  for (int f = 0; f < 60; ++f) pulse(f), Fixed();
+  heap::Scope scope;
+  float k = 1;
+  for (int f = 60; f < 120; ++f) k = pulse(f), Fixed();
+  EXPECT_EQ(scope.Count(), 0u);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-5, 2, 0}, {1, 0, 0}, hit, 10));
+  EXPECT_EQ(hit.collider.Get(), held.GetComponent<Collider>());
+  EXPECT_NEAR(hit.point.x, -0.5f * k, 1e-3f);  // the largest axis sets the radius
+  // Gravity alone for 2 s of fixed steps: resizing did not reset its speed.
+  EXPECT_LT(falling.GetComponent<Rigidbody>()->Velocity().y, -15.0f);
 }
 
 }  // namespace
