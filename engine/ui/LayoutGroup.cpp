@@ -14,11 +14,11 @@ void LayoutGroup::Awake() { GetGameObject().ReplaceTransform<RectTransform>(); }
 
 RectTransform& LayoutGroup::Self() const { return GetGameObject().ReplaceTransform<RectTransform>(); }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-  std::vector<RectTransform*> out;
+std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+  children_.clear();
   for (Transform* c : GetTransform().Children())
-    if (auto* rt = dynamic_cast<RectTransform*>(c); rt && c->GetGameObject().ActiveSelf()) out.push_back(rt);
-  return out;
+    if (auto* rt = dynamic_cast<RectTransform*>(c); rt && c->GetGameObject().ActiveSelf()) children_.push_back(rt);
+  return children_;
 }
 
 Vector2 LayoutGroup::AlignmentFraction() const {
@@ -36,7 +36,7 @@ void LayoutGroup::Place(RectTransform& child, float x, float y, Vector2 size) {
 }
 
 void HorizontalOrVerticalLayoutGroup::SetLayout() {
-  std::vector<RectTransform*> children = LayoutChildren();
+  std::vector<RectTransform*>& children = LayoutChildren();
   if (children.empty()) return;
   if (reverseArrangement) std::reverse(children.begin(), children.end());
   const Rect r = Self().GetRect();
@@ -49,7 +49,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
   const float n = static_cast<float>(children.size());
   const float share = std::max(0.0f, (inner[main] - spacing * (n - 1)) / n);
 
-  std::vector<Vector2> sizes;
+  std::vector<Vector2>& sizes = sizes_;
+  sizes.clear();
   float total = 0;
   for (RectTransform* c : children) {
     Vector2 s = c->GetRect().size();
@@ -117,7 +118,7 @@ float GridLayoutGroup::PreferredHeight() const {
 }
 
 float HorizontalOrVerticalLayoutGroup::PreferredHeight() const {
-  const std::vector<RectTransform*> children = LayoutChildren();
+  const std::vector<RectTransform*>& children = LayoutChildren();
   float h = 0;
   for (const RectTransform* c : children) h = vertical_ ? h + c->GetRect().height : std::max(h, c->GetRect().height);
   if (vertical_ && children.size() > 1) h += spacing * static_cast<float>(children.size() - 1);
@@ -125,7 +126,7 @@ float HorizontalOrVerticalLayoutGroup::PreferredHeight() const {
 }
 
 void GridLayoutGroup::SetLayout() {
-  const std::vector<RectTransform*> children = LayoutChildren();
+  const std::vector<RectTransform*>& children = LayoutChildren();
   if (children.empty()) return;
   const Rect r = Self().GetRect();
   const int n = static_cast<int>(children.size());

@@ -41,11 +41,16 @@ class LayoutGroup : public Behaviour {
   void Awake() override;
 
  protected:
-  std::vector<RectTransform*> LayoutChildren() const;
+  // The active rect children, in order. Filled into storage the group keeps, since layouts run
+  // every frame: valid until the next call.
+  std::vector<RectTransform*>& LayoutChildren() const;
   RectTransform& Self() const;
   // Puts a child's top-left corner at (x, y) from the group's top-left, with the given size.
   static void Place(RectTransform& child, float x, float y, Vector2 size);
   Vector2 AlignmentFraction() const;
+
+  mutable std::vector<RectTransform*> children_;
+  std::vector<Vector2> sizes_;
 };
 
 // A row (horizontal) or a column (vertical).
