@@ -58,6 +58,73 @@ Matrix4x4 ShadowMatrix(const Camera& cam, Vector3 lightDir, float distance) {
 
 }  // namespace
 
+Vector4 ShadowSampledBounds(const Matrix4x4& viewProjection, const Matrix4x4& shadowViewProjection) {
+  // In doubles: the view volume's far corners lie a thousand units out.
+  const glm::dmat4 toWorld = glm::inverse(glm::dmat4(viewProjection));
+  const glm::dmat4 toLight(shadowViewProjection);
+  const auto project = [](const glm::dmat4& m, glm::dvec4 p) {
+    p = m * p;
+    return glm::dvec3(p) / p.w;
+  };
+  glm::dvec3 corner[8];
+  for (int i = 0; i < 8; ++i) {
+    const glm::dvec4 ndc(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1);
+    corner[i] = project(toLight, glm::dvec4(project(toWorld, ndc), 1));
+  }
+  // Each face of the view volume, clipped to x and y in [-1, 1] and z <= 1 of light space: the
+  // clipped faces' corners are the corners of the volume's sampled piece, but for the corners of
+  // the map's far square that lie inside the volume (checked below).
+  static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                       {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+  const auto inside = [](const glm::dvec3& p, int plane) {
+    switch (plane) {
+      case 0:
+        return p.x + 1;
+      case 1:
+        return 1 - p.x;
+      case 2:
+        return p.y + 1;
+      case 3:
+        return 1 - p.y;
+      default:
+        return 1 - p.z;
+    }
+  };
+  glm::dvec2 lo(1), hi(-1);
+  std::vector<glm::dvec3> poly, next;
+  for (const auto& face : kFaces) {
+    poly.assign({corner[face[0]], corner[face[1]], corner[face[2]], corner[face[3]]});
+    for (int plane = 0; plane < 5 && !poly.empty(); ++plane) {
+      next.clear();
+      for (size_t i = 0; i < poly.size(); ++i) {
+        const glm::dvec3& a = poly[i];
+        const glm::dvec3& b = poly[(i + 1) % poly.size()];
+        const double da = inside(a, plane), db = inside(b, plane);
+        if (da >= 0) next.push_back(a);
+        if ((da >= 0) != (db >= 0)) next.push_back(a + (b - a) * (da / (da - db)));
+      }
+      poly.swap(next);
+    }
+    for (const glm::dvec3& p : poly) {
+      lo = glm::min(lo, glm::dvec2(p));
+      hi = glm::max(hi, glm::dvec2(p));
+    }
+  }
+  const glm::dmat4 lightToClip = glm::dmat4(viewProjection) * glm::inverse(toLight);
+  for (int i = 0; i < 4; ++i) {
+    const glm::dvec2 xy(i & 1 ? 1 : -1, i & 2 ? 1 : -1);
+    const glm::dvec4 c = lightToClip * glm::dvec4(xy, 1, 1);
+    if (c.w > 0 && std::abs(c.x) <= c.w && std::abs(c.y) <= c.w && std::abs(c.z) <= c.w) {
+      lo = glm::min(lo, xy);
+      hi = glm::max(hi, xy);
+    }
+  }
+  if (lo.x > hi.x || lo.y > hi.y) return {1, 1, -1, -1};
+  lo = glm::clamp(lo, -1.0, 1.0);
+  hi = glm::clamp(hi, -1.0, 1.0);
+  return {static_cast<float>(lo.x), static_cast<float>(lo.y), static_cast<float>(hi.x), static_cast<float>(hi.y)};
+}
+
 void FrameBuilder::Build(RenderFrame& frame, int width, int height) {
   Engine& engine = Engine::Current();
   RenderWorld& world = RenderWorld::Current();
@@ -147,8 +214,10 @@ void FrameBuilder::BuildPass(RenderFrame& frame, CameraPass& pass, const Camera&
   pass.viewportWidth = std::max(1, static_cast<int>(std::lround(cam.rect.width * w)));
   pass.viewportHeight = std::max(1, static_cast<int>(std::lround(cam.rect.height * h)));
   pass.shadows = shadowsOn;
-  if (shadowsOn)
+  if (shadowsOn) {
     pass.shadowViewProjection = ShadowMatrix(cam, light.direction, RenderWorld::Current().settings.shadowDistance);
+    pass.shadowBounds = ShadowSampledBounds(pass.projection * pass.view, pass.shadowViewProjection);
+  }
 
   std::vector<MeshBatch>& batches = pass.batches;
   for (Renderer* r : RenderWorld::Current().Renderers()) {

@@ -10,6 +10,13 @@ class LineRenderer;
 class TrailRenderer;
 class ParticleSystem;
 
+// The part of the shadow map a fragment in a camera's view can sample, in the light's clip space
+// {xmin, ymin, xmax, ymax}: the xy bounds of the camera's view volume cut to the map's square and to
+// the near side of its far plane (the lit shader takes anything beyond those as unshadowed).
+// Texels outside it are never read, so the shadow pass may leave them alone. Empty (min > max)
+// when no part of the view reaches the map.
+Vector4 ShadowSampledBounds(const Matrix4x4& viewProjection, const Matrix4x4& shadowViewProjection);
+
 class FrameBuilder {
  public:
   // Fills frame (reusing its buffers) for a target of width x height pixels. Without an enabled

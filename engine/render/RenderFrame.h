@@ -52,6 +52,8 @@ struct CameraPass {
   std::vector<uint32_t> dynamicIndices;
   bool shadows = false;
   Matrix4x4 shadowViewProjection{1};
+  // What of the shadow map the pass's fragments can sample (see ShadowSampledBounds).
+  Vector4 shadowBounds{-1, -1, 1, 1};
 };
 
 struct LightData {

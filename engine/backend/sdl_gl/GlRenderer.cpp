@@ -1,6 +1,7 @@
 #include "engine/backend/sdl_gl/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -343,6 +344,20 @@ int GlRenderer::Draw(const RenderFrame& frame) {
 void GlRenderer::DrawShadows(const CameraPass& pass) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
+  // Only the texels the camera's fragments can sample are cleared and drawn: the rest of the map is
+  // never read, and filling all of it is much of a software renderer's frame. The margin covers the
+  // lit shader's taps (0.8 texel out, each filtered over its 2 x 2 neighbours) and rounding.
+  constexpr int kMargin = 4;
+  const Vector4& bounds = pass.shadowBounds;
+  const auto texel = [](float ndc, bool up) {
+    const float t = (ndc * 0.5f + 0.5f) * static_cast<float>(kShadowSize);
+    const int i = static_cast<int>(up ? std::ceil(t) : std::floor(t)) + (up ? kMargin : -kMargin);
+    return std::clamp(i, 0, kShadowSize);
+  };
+  const int x0 = texel(bounds.x, false), y0 = texel(bounds.y, false);
+  const int x1 = texel(bounds.z, true), y1 = texel(bounds.w, true);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -364,6 +379,7 @@ void GlRenderer::DrawShadows(const CameraPass& pass) {
     first += n;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   BindTarget();
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -157,6 +160,87 @@ TEST_F(FrameBuilderTest, UiSourcesDrawBySortingOrderAndAThrowingSourceIsSkipped)
   order.clear();
   Build();
   EXPECT_EQ(order, (std::vector<int>{10, 11}));
+}
+
+// The light looks straight down from y = 50 over a 20 x 20 square, its far plane at y = -50. Its
+// x is the world's -x and its y the world's z.
+const Matrix4x4 kDownLight = glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 0.1f, 100.0f) *
+                             glm::lookAt(Vector3(0, 50, 0), Vector3(0), Vector3(0, 0, 1));
+
+// An orthographic camera looking down from above a point: it sees x +-2, z +-3 and y from 1 to
+// 30 below it.
+Matrix4x4 DownCamera(Vector3 at) {
+  return glm::ortho(-2.0f, 2.0f, -3.0f, 3.0f, 1.0f, 30.0f) * glm::lookAt(at, at - Vector3(0, 1, 0), Vector3(0, 0, 1));
+}
+
+TEST(ShadowSampledBoundsTest, TheViewsFootprintCutToTheMapAndItsFarPlane) {
+  struct Case {
+    const char* what;
+    Vector3 camera;
+    bool empty;
+    Vector4 bounds;
+  };
+  const Case cases[] = {
+      {"wholly inside the map", {0, 20, 0}, false, {-0.2f, -0.3f, 0.2f, 0.3f}},
+      {"over the map's edge", {9, 20, 0}, false, {-1, -0.3f, -0.7f, 0.3f}},
+      {"partly beyond the far plane", {0, -40, 0}, false, {-0.2f, -0.3f, 0.2f, 0.3f}},
+      // The lit shader samples in front of the near plane too (such depths compare as lit).
+      {"in front of the near plane", {0, 81, 0}, false, {-0.2f, -0.3f, 0.2f, 0.3f}},
+      {"wholly beyond the far plane", {0, -60, 0}, true, {}},
+      {"beside the map", {15, 20, 0}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vector4 b = ShadowSampledBounds(DownCamera(c.camera), kDownLight);
+    if (c.empty) {
+      EXPECT_TRUE(b.x > b.z || b.y > b.w) << b.x << " " << b.y << " " << b.z << " " << b.w;
+      continue;
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], c.bounds[i], 1e-4f) << "component " << i;
+  }
+}
+
+// The game's view: a perspective camera looking down at the court, a slanting sun. Every point of
+// the view that the lit shader would look up in the map lies inside the bounds, and the bounds
+// come close to those points (they are not just the whole map).
+TEST_F(FrameBuilderTest, ShadowBoundsHoldEveryPointOfTheViewThatSamplesTheMap) {
+  MakeCamera("Cam");
+  GameObject& sun = GameObject::Create("Sun");
+  sun.AddComponent<Light>();
+  sun.GetTransform().SetPosition({0, 10, 0});
+  sun.GetTransform().LookAt(Vector3(3, 0, 4));
+  const RenderFrame f = Build();
+  ASSERT_EQ(f.passes.size(), 1u);
+  const CameraPass& p = f.passes[0];
+  ASSERT_TRUE(p.shadows);
+  const Vector4 b = p.shadowBounds;
+  const Matrix4x4 toWorld = glm::inverse(p.projection * p.view);
+  const auto world = [&](float x, float y, float z) {
+    const Vector4 w = toWorld * Vector4(x, y, z, 1);
+    return Vector3(w) / w.w;
+  };
+  Vector2 lo(2), hi(-2);
+  constexpr int kRays = 32, kSteps = 1000;
+  for (int i = 0; i <= kRays; ++i)
+    for (int j = 0; j <= kRays; ++j) {
+      const float x = -1 + 2.0f * static_cast<float>(i) / kRays, y = -1 + 2.0f * static_cast<float>(j) / kRays;
+      const Vector3 nearPoint = world(x, y, -1), farPoint = world(x, y, 1);
+      for (int k = 0; k <= kSteps; ++k) {
+        // Denser near the camera, where the map is.
+        const float t = std::pow(static_cast<float>(k) / kSteps, 3.0f);
+        const Vector4 l = p.shadowViewProjection * Vector4(glm::mix(nearPoint, farPoint, t), 1);
+        if (std::abs(l.x) > 1 || std::abs(l.y) > 1 || l.z > 1) continue;
+        ASSERT_TRUE(l.x >= b.x - 1e-4f && l.x <= b.z + 1e-4f && l.y >= b.y - 1e-4f && l.y <= b.w + 1e-4f)
+            << "(" << l.x << ", " << l.y << ") outside " << b.x << " " << b.y << " " << b.z << " " << b.w;
+        lo = glm::min(lo, Vector2(l));
+        hi = glm::max(hi, Vector2(l));
+      }
+    }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(lo[i], b[i], 0.02f) << "lower bound " << i;
+    EXPECT_NEAR(hi[i], b[i + 2], 0.02f) << "upper bound " << i;
+  }
+  EXPECT_LT((b.z - b.x) * (b.w - b.y), 0.9f * 4) << "the view covers well under the whole map";
 }
 
 }  // namespace
