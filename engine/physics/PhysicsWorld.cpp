@@ -19,6 +19,10 @@ PhysicsWorld::Impl::Impl() {
   world.getSolverInfo().m_splitImpulse = true;
   world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
   InstallMaterialCombine();
+  // The query scratch starts at the depth Bullet's own ray walk starts with, so the first deep walk
+  // of a running game does not grow it mid-frame.
+  rayStack.reserve(128);
+  pathCandidates.reserve(64);
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -88,5 +88,23 @@ TEST_F(AllocationTest, SpheresThatChangeSizeEveryFrameFollowItWithoutAllocating)
   EXPECT_LT(falling.GetComponent<Rigidbody>()->Velocity().y, -15.0f);
 }
 
+// The aiming arc is cast along a path every frame: the first cast of a level that walks a crowded
+// part of the tree must not grow the walk's scratch in the middle of a frame.
+TEST_F(AllocationTest, FirstPathCastThroughACrowdedTreeAllocatesNothing) {
+  for (int i = 0; i < 40; ++i)
+    Box("Crate" + std::to_string(i), {static_cast<float>(i % 8) - 4, 0.5f, static_cast<float>(i / 8)}, {0.4f, 1, 0.4f});
+  Fixed();
+  std::vector<Vector3> arc;
+  for (int i = 0; i <= 16; ++i) {
+    const float t = static_cast<float>(i) / 16;
+    arc.push_back({-5 + 7 * t, 3 - 2.8f * t, 4.5f - 4.5f * t});  // over the crates, down into the first row
+  }
+  RaycastHit hit;
+  heap::Scope scope;
+  const int segment = Physics::RaycastPath(arc, hit);
+  EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_GE(segment, 0);
+}
+
 }  // namespace
 }  // namespace hr::test
