@@ -27,6 +27,12 @@ class ManagedCamera;
 
 class CameraManager : public Core::Singleton<CameraManager> {
  public:
+  // The manager sits on the level's own camera rig, which every level load brings anew: kept across
+  // loads, the first rig would go on drawing the whole scene under the new one and take the shakes.
+  using Attr = Core::SingletonAttribute;
+  static constexpr Attr singletonAttribute{Attr::DontDestroyOnLoadMode::Disable, Attr::MultipleInstanceMode::Ignore,
+                                           Attr::AutoCreateMode::Enable, Attr::DestroyMode::Component};
+
   using Callback = std::function<void()>;
   using TransitionPtr = std::shared_ptr<::CorvaneTools::CameraManager::Transition>;
   using ShakePtr = std::shared_ptr<Shake>;

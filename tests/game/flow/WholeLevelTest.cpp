@@ -6,7 +6,9 @@
 #include <iostream>
 
 #include "engine/assets/ContentLoader.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
 #include "game/level/LevelController.h"
@@ -17,6 +19,7 @@
 #include "services/outside/LocalServices.h"
 #include "tests/common/TestEngine.h"
 #include "tests/game/flow/LevelRobot.h"
+#include "toolkit/camera/CameraManager.h"
 
 namespace whole_level_test {
 
@@ -117,6 +120,16 @@ TEST_F(WholeLevelTest, ALevelPlayedByTouchEndsInVictoryCreditsTheClaimAndStartsT
   EXPECT_EQ(record->LastLevel, 1) << "the next level started";
   EXPECT_EQ(record->Currency(), robot.claimedAmount) << "the victory screen's total, credited once";
   EXPECT_EQ(Logged("end"), 1);
+  // The new level's camera rig is the only scene camera: the first level's is gone with its scene,
+  // and the camera manager (which plays the shakes) is the new rig's.
+  std::vector<hr::Camera*> sceneCameras;
+  for (hr::Camera* c : hr::Camera::AllCameras())
+    if (c && c->IsActiveAndEnabled() && c->renderType == hr::Camera::RenderType::Base) sceneCameras.push_back(c);
+  ASSERT_EQ(sceneCameras.size(), 1u);
+  ASSERT_NE(sceneCameras[0]->GetGameObject().GetScene(), nullptr);
+  EXPECT_EQ(sceneCameras[0]->GetGameObject().GetScene()->Name(), "Level");
+  ASSERT_TRUE(CorvaneTools::CameraManager::CameraManager::HasInstance());
+  EXPECT_EQ(CorvaneTools::CameraManager::CameraManager::Instance()->Camera(), sceneCameras[0]);
   for (const auto& l : log.Lines())  // the shipped content is complete: nothing is missing on the way
     if (l.type == hr::LogType::Error) ADD_FAILURE() << l.text;
 }
