@@ -65,6 +65,7 @@ void Ball::OnEnable() {
   scorePoints = baseScorePoints;
   isInShotTrajectory = false;
   isInPhysicBasedTrajectory = false;
+  zonesMet_.clear();
   movementTween_.Kill();
   scaleTween_.Kill();
   if (hr::TrailRenderer* tr = trail.Get()) {
@@ -83,6 +84,7 @@ void Ball::PlayTrajectory(const std::vector<Vector3>& path, float duration, Shoo
     if (!Finite(p)) return RefuseFlight("its path has a point that is not a finite number", result);
   if (!std::isfinite(duration) || duration < 0) return RefuseFlight("its flight time is not a finite number", result);
   if (path.empty()) return RefuseFlight("its path is empty", result);
+  BeginFlight();
   isInShotTrajectory = true;
   if (spinner) spinner->SetEnabled(true);
   if (hr::TrailRenderer* tr = trail.Get()) {
@@ -112,6 +114,7 @@ void Ball::PlayTrajectory(Vector3 force, ShootResult::Result result) {
   if (!rb) return RefuseFlight("it has no rigidbody", result);
   rb->SetUseGravity(true);
   rb->SetIsKinematic(false);
+  BeginFlight();
   isInShotTrajectory = true;
   isInPhysicBasedTrajectory = true;
   if (shot) shot->result.result = result;
@@ -188,13 +191,32 @@ void Ball::PlayBlockedAnim() {
   colorTween_.SetDelay(kBlockFlashHold).SetTarget(*r);
 }
 
+void Ball::BeginFlight() { zonesMet_.clear(); }
+
+void Ball::MeetZone(hr::Collider& other) {
+  auto* defender = other.GetComponent<DefenderBase>();
+  if (!defender) return;
+  for (const hr::Ref<hr::Component>& met : zonesMet_)
+    if (met.Get() == defender) return;
+  zonesMet_.emplace_back(defender);
+  defender->Jump();
+}
+
 void Ball::OnTriggerEnter(hr::Collider& other) {
   if (!isInShotTrajectory) return;
-  if (auto* defender = other.GetComponent<DefenderBase>()) defender->Jump();
-  if (auto* blocker = other.GetGameObject().GetComponentInParent<BlockerBase>()) {
+  MeetZone(other);
+  auto* blocker = other.GetGameObject().GetComponentInParent<BlockerBase>();
+  if (blocker && blocker->Blocks()) {
     BlockShot();
     blocker->Block(*this, other);
   }
+}
+
+// The hand that holds the ball may already be inside a defender's zone (a defender close in front
+// of the shooting spot): the flight then starts in the zone without entering it, and the defender
+// must still see the ball.
+void Ball::OnTriggerStay(hr::Collider& other) {
+  if (isInShotTrajectory) MeetZone(other);
 }
 
 void Ball::OnCollisionEnter(const hr::Collision& collision) {

@@ -58,6 +58,7 @@ class Ball : public hr::Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnTriggerEnter(hr::Collider& other) override;
+  void OnTriggerStay(hr::Collider& other) override;
   void OnCollisionEnter(const hr::Collision& collision) override;
 
  private:
@@ -68,10 +69,15 @@ class Ball : public hr::Behaviour {
   // A flight that cannot be flown (no shot, a non-finite path): logged, then ended at once with the
   // result, so whoever waits for it is not left waiting.
   void RefuseFlight(const char* why, ShootResult::Result result);
+  // A flight begins: no defender's zone has been met yet.
+  void BeginFlight();
+  // The ball in flight is inside a defender's zone: its defender jumps, once a flight.
+  void MeetZone(hr::Collider& other);
 
   hr::Tween movementTween_;
   hr::Tween scaleTween_;
   hr::Tween colorTween_;
   hr::Color restColor_ = hr::Color::white();
   bool restColorKnown_ = false;
+  std::vector<hr::Ref<hr::Component>> zonesMet_;  // defenders this flight has already met
 };

@@ -21,6 +21,8 @@ class DefenderBase : public hr::Behaviour {
 class BlockerBase : public hr::Behaviour {
  public:
   virtual void Block(Ball& ball, hr::Collider& collider) = 0;
+  // Whether a ball touching it now is blocked (a defender lying on the ground blocks nothing).
+  virtual bool Blocks() const { return true; }
 };
 
 // A jump of a character; atEnd (when given) runs `delay` seconds of real time later.

@@ -44,6 +44,14 @@ void Blocker::Block(Ball& ball, hr::Collider& collider) {
     }
   }
   onBlock.Invoke();
+  // onBlock may have knocked the defender over: from the ground it blocks nothing more.
+  if (Defender* d = def.Get())
+    if (d->IsDown()) d->LieDown();
+}
+
+bool Blocker::Blocks() const {
+  const Defender* d = def.Get();
+  return !d || !d->IsDown();
 }
 
 HR_REFLECT(Blocker) {

@@ -28,6 +28,8 @@ class Blocker : public BlockerBase {
   // Pushes the ball along the direction from the point of `collider` nearest to it. A ball already
   // inside the collider (that point is the ball itself) is pushed out from the collider's centre.
   void Block(Ball& ball, hr::Collider& collider) override;
+  // False once its defender lies on the ground.
+  bool Blocks() const override;
   // Switches the solid collider on or off.
   void SetActive(bool value);
 

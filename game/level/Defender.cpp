@@ -5,13 +5,24 @@
 #include "engine/tween/Tweens.h"
 #include "game/level/Blocker.h"
 #include "game/level/Jumper.h"
+#include "game/level/RagdollControl.h"
 
 void Defender::Awake() {
+  if (blocker) blocker->SetActive(false);
+  ragdoll_ = GetGameObject().GetComponentInChildren<RagdollControl>(true);
+}
+
+bool Defender::IsDown() const {
+  const RagdollControl* r = ragdoll_.Get();
+  return r && r->IsRagdollActive();
+}
+
+void Defender::LieDown() {
   if (blocker) blocker->SetActive(false);
 }
 
 void Defender::Jump() {
-  if (isJumping) return;
+  if (isJumping || IsDown()) return;
   isJumping = true;
   if (blocker)
     blocker->SetActive(true);

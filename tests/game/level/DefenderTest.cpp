@@ -98,6 +98,33 @@ TEST_F(DefenderTest, TwoBallsOneSecondApartMakeOneJumpAndTwoSecondsOfBlocking) {
   EXPECT_EQ(second->shot->result.result, ShootResult::Result::Score);
 }
 
+// A shooting spot close to the defender puts the held ball inside its zone already: the flight then
+// never enters the zone, and the defender must still jump for it (once).
+TEST_F(DefenderTest, ABallLaunchedFromInsideTheZoneMakesTheDefenderJumpOnce) {
+  Defender& defender = MakeDefender();
+  Transform& model = defender.jumper->jumper.Checked();
+  GameObject& go = GameObject::Create("Ball");
+  go.GetTransform().SetPosition({0, 3, -1.5f});  // held in the zone, under no blocker
+  go.AddComponent<Rigidbody>(RigidbodySettings{.mass = 0.6f, .useGravity = false, .isKinematic = true});
+  go.AddComponent<SphereCollider>(SphereColliderSettings{.radius = 0.15f});
+  auto& ball = go.AddComponent<Ball>();
+  Step(30);
+  EXPECT_FALSE(defender.isJumping) << "a ball held in the zone is not a shot";
+  const std::vector<Vector3> path{{0, 3, -1.5f}, {0, 3.5f, 6}};
+  ball.AffectShot(std::make_shared<Shot>(0, path));
+  ball.PlayTrajectory(path, 1.0f, ShootResult::Result::Score);
+  int jumps = 0;
+  bool wasUp = false;
+  for (int i = 0; i < 60 * 3; ++i) {
+    Step();
+    const bool up = model.LocalPosition().y > 0.01f;
+    jumps += up && !wasUp;
+    wasUp = up;
+  }
+  EXPECT_EQ(jumps, 1) << "the flight starting in the zone is met by one jump";
+  EXPECT_EQ(ball.shot->result.result, ShootResult::Result::Block);
+}
+
 TEST_F(DefenderTest, ABlockerWhoseColliderIsOffDoesNotBlock) {
   for (bool on : {false, true}) {
     SCOPED_TRACE(on ? "collider on" : "collider off");
@@ -180,8 +207,9 @@ TEST_F(DefenderTest, TheBlockEffectIsACopyReturnedToThePoolAfterTwoSeconds) {
   EXPECT_FALSE(copy->ActiveSelf());
 }
 
-// The shipped template: its parts are wired, its blocker starts off, and a block makes it tumble.
-TEST_F(DefenderTest, TheTemplateBlocksAndTumbles) {
+// The shipped template: its parts are wired, its blocker starts off, a block makes it tumble, and
+// from the ground it blocks no more.
+TEST_F(DefenderTest, TheTemplateBlocksTumblesAndThenBlocksNoMore) {
   Assets::SetRoot(SourceDir() / "assets");
   InstallContentLoader(*engine);
   std::string error;
@@ -202,6 +230,20 @@ TEST_F(DefenderTest, TheTemplateBlocksAndTumbles) {
   Step(60);
   EXPECT_EQ(ball.shot->result.result, ShootResult::Result::Block);
   EXPECT_TRUE(ragdoll->IsRagdollActive());
+
+  // Fallen, it blocks nothing: neither through the box still up in the air from the jump it fell
+  // in, nor with a jump of its own later.
+  const Collider& box = *defender->blocker->mainCollider;
+  const Vector3 inAir = box.GetTransform().Position();
+  Ball& second = Fly(inAir + Vector3(0, 0, -1.5f), inAir + Vector3(0, 0, 1.5f), 0.2f);
+  Step(30);
+  EXPECT_EQ(second.shot->result.result, ShootResult::Result::Score) << "through the block box of the fall's jump";
+  Step(150);
+  Ball& third = Fly({0, 2.8f, -8}, {0, 2.8f, 8}, 1.0f);
+  Step(90);
+  EXPECT_EQ(third.shot->result.result, ShootResult::Result::Score) << "on the ground, it does not jump again";
+  EXPECT_FALSE(defender->isJumping);
+  EXPECT_FALSE(box.Enabled());
   EXPECT_EQ(log.Count(LogType::Error), 0);
 }
 

@@ -1,0 +1,249 @@
+// The shipped game played as a person plays it, through the input source: taps on the platforms at a
+// patient rhythm (a second or more apart) and quick taps in the money-shot round as soon as it asks
+// for a touch. A patient player meets the defenders, a defender on the ground blocks nothing, and
+// every quick tap of the round throws a ball.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/assets/ContentLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSource.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "game/flow/Commands.h"
+#include "game/flow/GameStartup.h"
+#include "game/level/Defender.h"
+#include "game/level/LevelController.h"
+#include "game/level/RagdollControl.h"
+#include "game/level/ShootingGame.h"
+#include "game/minigame/Minigame.h"
+#include "game/screens/GameSave.h"
+#include "game/screens/UserSave.h"
+#include "tests/common/TestEngine.h"
+#include "toolkit/menus/MenuManager.h"
+
+namespace patient_play_test {
+
+using CorvaneTools::Menus::Menu;
+
+// A finger with a person's timing, in frames of 1/60 s.
+struct Rhythm {
+  int platformGap;  // between the starts of two platform taps
+  int tapHold;      // on the glass for a tap
+  int roundNotice;  // a money-shot prompt seen, before the tap
+};
+
+class Hand {
+ public:
+  explicit Hand(Rhythm r) : rhythm_(r) {}
+
+  void Tick() {
+    ++frame_;
+    hr::InputSource& input = hr::InputSource::Current();
+    if (down_) {
+      if (frame_ >= upAt_) {
+        input.PushUp(0, Point());
+        down_ = false;
+        if (roundTap_) pendingRoundCheck_ = true;
+      }
+      return;
+    }
+    if (pendingRoundCheck_) {  // one frame after a round tap's release: did it throw?
+      pendingRoundCheck_ = false;
+      if (Minigame* round = Round()) roundShotsAfterTap.push_back(round->spotToShot.size());
+    }
+    Minigame* round = Round();
+    if (round && !round->Attempts().empty()) {
+      // The round asks for a touch when its hint shows, and again when each later attempt is ready.
+      const bool hint = TutoShown();
+      if ((hint && !sawHint_) || ReadyChanged(*round)) promptAt_ = frame_ + rhythm_.roundNotice;
+      sawHint_ = sawHint_ || hint;
+      if (promptAt_ >= 0 && frame_ >= promptAt_) {
+        promptAt_ = -1;
+        Press(true);
+        ++roundTaps;
+      }
+      return;
+    }
+    if (PlatformWaiting() && frame_ >= nextTapAt_) {
+      Press(false);
+      nextTapAt_ = frame_ + rhythm_.platformGap;
+    }
+  }
+
+  int roundTaps = 0;
+  std::vector<size_t> roundShotsAfterTap;  // the round's shots one frame after each of its taps
+
+ private:
+  static Minigame* Round() {
+    LevelController* level = LevelController::Instance();
+    return level ? level->Minigame() : nullptr;
+  }
+  static bool TutoShown() {
+    auto* manager = CorvaneTools::Menus::MenuManager::Instance();
+    Menu* tuto = manager ? manager->MenuList().MoneyShotTutoMenu() : nullptr;
+    return tuto && tuto->State() == Menu::States::Shown;
+  }
+  static bool PlatformWaiting() {
+    LevelController* level = LevelController::Instance();
+    if (!level) return false;
+    for (const BasicShootingGame* p : level->ShootingPlatforms())
+      if (p->shootSession.shotAttemptCount > 0 && !p->isLastShot && p->GetGameObject().ActiveInHierarchy()) return true;
+    return false;
+  }
+  // A new attempt became ready since the last look (past the first, whose prompt is the hint).
+  bool ReadyChanged(Minigame& round) {
+    if (subscribed_.Get() != &round) {
+      subscribed_ = &round;
+      round.OnReadyToShoot.Add([this](Minigame::AttemptPtr) { ++readies_; });
+    }
+    const bool changed = readies_ > seenReadies_ && readies_ > 1;
+    seenReadies_ = readies_;
+    return changed;
+  }
+  static hr::Vector2 Point() {
+    return {static_cast<float>(hr::Screen::Width()) * 0.5f, static_cast<float>(hr::Screen::Height()) * 0.45f};
+  }
+  void Press(bool roundTap) {
+    hr::InputSource::Current().PushDown(0, Point());
+    down_ = true;
+    roundTap_ = roundTap;
+    upAt_ = frame_ + rhythm_.tapHold;
+  }
+
+  Rhythm rhythm_;
+  hr::Ref<Minigame> subscribed_;
+  int frame_ = 0, upAt_ = 0, nextTapAt_ = 0, promptAt_ = -1, readies_ = 0, seenReadies_ = 0;
+  bool down_ = false, roundTap_ = false, pendingRoundCheck_ = false, sawHint_ = false;
+};
+
+class PatientPlayTest : public hr::test::EngineTest {
+ protected:
+  PatientPlayTest() {
+    hr::Application::SetPersistentDataPath(dataDir.Path());
+    hr::InstallContentLoader(*engine);
+    GameStartup::Boot(*engine);
+    LevelController::SetSuccessCommandFactory([] { return std::make_shared<LevelSuccessCommand>(); });
+  }
+  ~PatientPlayTest() override { LevelController::SetSuccessCommandFactory(nullptr); }
+
+  // Starts the game at a level design, as --level does.
+  void StartAt(int design) {
+    engine->Scenes().sceneLoaded.Add([design](hr::Scene& scene, hr::LoadSceneMode) {
+      if (scene.BuildIndex() != 0) return;
+      if (UserSave* save = GameSave::GetUserSave()) save->LevelToLoad = design;
+    });
+    engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
+  }
+
+  // What each platform's shots did against its defenders.
+  struct PlatformShots {
+    int defenders = 0;
+    int blocks = 0;
+    int blocksByFallen = 0;  // blocked although every defender of the platform already lay down
+    int idleAtShot = 0;      // a defender standing and not jumping when a shot was fired
+    int idleUnmoved = 0;     // ... that had not jumped by the end of that shot's flight
+  };
+
+  // Plays until the money-shot round has ended or `frames` ran out.
+  void Play(Hand& hand, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      hand.Tick();
+      Watch();
+      LevelController* level = LevelController::Instance();
+      Minigame* round = level ? level->Minigame() : nullptr;
+      if (round && !round->Attempts().empty() && round->CurrentAttempt() >= round->AttemptsCount()) return;
+    }
+  }
+
+  std::map<const BasicShootingGame*, PlatformShots> shots;
+
+ private:
+  struct Guard {
+    Defender* defender;
+    RagdollControl* body;
+    bool Down() const { return body && body->IsRagdollActive(); }
+    bool idleLastFrame = false;
+  };
+  struct Watched {
+    std::vector<Guard> guards;
+    size_t shotsSeen = 0;
+    bool allDown = false;  // every defender lay down when the last shot ended
+  };
+
+  void Watch() {
+    LevelController* level = LevelController::Instance();
+    if (!level) return;
+    for (BasicShootingGame* p : level->ShootingPlatforms()) {
+      auto [it, added] = watched_.try_emplace(p);
+      Watched& w = it->second;
+      if (added) {
+        for (Defender* d : p->GetGameObject().GetComponentsInChildren<Defender>(true))
+          w.guards.push_back({d, d->GetGameObject().GetComponentInChildren<RagdollControl>(true)});
+        shots[p].defenders = static_cast<int>(w.guards.size());
+        p->OnShotEnd.Add([this, p](ShotPtr shot) { ShotEnded(*p, *shot); });
+      }
+      // A shot fired this frame: the defenders that stood idle just before it must meet its ball.
+      for (; w.shotsSeen < p->shootSession.shotsTaken.size(); ++w.shotsSeen) {
+        std::vector<Defender*> idle;
+        for (const Guard& g : w.guards)
+          if (g.idleLastFrame) idle.push_back(g.defender);
+        shots[p].idleAtShot += static_cast<int>(idle.size());
+        idleAtShot_[p->shootSession.shotsTaken[w.shotsSeen].get()] = idle;
+      }
+      for (Guard& g : w.guards) g.idleLastFrame = !g.defender->isJumping && !g.Down();
+    }
+  }
+
+  void ShotEnded(const BasicShootingGame& p, const Shot& shot) {
+    Watched& w = watched_[&p];
+    PlatformShots& s = shots[&p];
+    if (shot.result.result == ShootResult::Result::Block) {
+      ++s.blocks;
+      if (w.allDown) ++s.blocksByFallen;
+    }
+    for (Defender* d : idleAtShot_[&shot]) s.idleUnmoved += d->isJumping ? 0 : 1;
+    bool down = !w.guards.empty();
+    for (const Guard& g : w.guards) down = down && g.Down();
+    w.allDown = down;
+  }
+
+  std::map<const BasicShootingGame*, Watched> watched_;
+  std::map<const Shot*, std::vector<Defender*>> idleAtShot_;
+};
+
+struct RhythmCase {
+  const char* name;
+  Rhythm rhythm;
+};
+
+class PatientRhythmTest : public PatientPlayTest, public ::testing::WithParamInterface<RhythmCase> {};
+
+TEST_P(PatientRhythmTest, APatientPlayerMeetsTheDefendersAndAFallenOneBlocksNothing) {
+  StartAt(3);  // the fourth design: platforms with defenders
+  Hand hand(GetParam().rhythm);
+  Play(hand, 60 * 90);
+  int blocks = 0, defenders = 0, idle = 0;
+  for (const auto& [platform, s] : shots) {
+    blocks += s.blocks;
+    defenders += s.defenders;
+    idle += s.idleAtShot;
+    EXPECT_EQ(s.idleUnmoved, 0) << platform->DebugPath() << ": a standing defender let a ball fly by without a jump";
+    EXPECT_EQ(s.blocksByFallen, 0) << platform->DebugPath() << ": a defender lying down blocked";
+  }
+  ASSERT_GT(defenders, 0) << "the design has defenders";
+  EXPECT_GT(idle, 0) << "shots were fired at standing defenders";
+  EXPECT_GT(blocks, 0) << "a defender met a patient player";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rhythms, PatientRhythmTest,
+                         ::testing::Values(RhythmCase{"Taps1500msApart", {90, 5, 30}},
+                                           RhythmCase{"Taps1000msApart", {60, 9, 30}},
+                                           RhythmCase{"Taps700msApart", {42, 7, 30}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace patient_play_test
