@@ -142,7 +142,7 @@ void LevelController::StartLevel() {
   ::LD* ld = ld_.Get();
   const std::vector<BasicShootingGame*> platforms = ShootingPlatforms();
   int max = 0;
-  for (BasicShootingGame* p : platforms) max += 1 + p->ShootAttempts();
+  for (BasicShootingGame* p : platforms) max += p->MaxPoints();
   score_ = std::make_shared<LevelScore>(max);
 
   if (!ld || platforms.empty()) {

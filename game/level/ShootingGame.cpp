@@ -199,6 +199,12 @@ void BasicShootingGame::ShowTotally() {
     if (hr::GameObject* g = part.Get()) g->SetActive(true);
 }
 
+int BasicShootingGame::MaxPoints() const {
+  if (shootAttempt <= 0) return 0;
+  if (shootAttempt == 1) return kDefaultBallPoints;
+  return (shootAttempt - 1) * kDefaultBallPoints + kBonusBallPoints;
+}
+
 void BasicShootingGame::End() {
   HidePartially();
   ShootingGame::End();

@@ -97,6 +97,11 @@ class BasicShootingGame : public ShootingGame {
   void HidePartially();
   void ShowTotally();
 
+  // What a perfect run of this platform scores: a point per default ball and two for the bonus ball,
+  // which only a platform of two shots or more fires (a single shot is a default ball).
+  static constexpr int kDefaultBallPoints = 1, kBonusBallPoints = 2;
+  int MaxPoints() const;
+
   static constexpr float kOutroDelay = 1.0f;   // seconds of game time before the basket shrinks
   static constexpr float kShrinkDelay = 0.2f;  // and after
 

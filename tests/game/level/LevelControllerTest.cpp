@@ -209,6 +209,18 @@ TEST_F(LevelControllerTest, ScoreMaximumCountsEveryShotAndTheBonusBallOfEachPlat
   EXPECT_EQ(c.State(), LevelController::LevelState::Ended);
 }
 
+TEST_F(LevelControllerTest, APerfectRunOverASingleShotPlatformReachesARatioOfExactlyOne) {
+  MakePlayer();
+  // The single shot is a default ball (1 point); the three-shot platform ends on the bonus ball.
+  LevelController& c = LoadDesigns({{1, 3}});
+  EventDispatcher::Dispatch(EGlobal::StartLevel);
+  ASSERT_NE(c.Score(), nullptr);
+  EXPECT_EQ(c.Score()->maxTheoreticalPoints, 5);
+  platforms[0]->OnScore.Invoke(1);
+  for (int points : {1, 1, 2}) platforms[1]->OnScore.Invoke(points);
+  EXPECT_EQ(c.Score()->Ratio(), 1.0f);
+}
+
 TEST(LevelScoreTest, RatioIsClampedAndZeroWithoutAMaximum) {
   struct Case {
     int max, points;

@@ -139,6 +139,10 @@ TEST_P(PlatformAttempts, EachTouchFiresOneBallTheLastIsBonusAndTheEndWaitsForIts
   ASSERT_FALSE(events.empty());
   EXPECT_THAT(events, ::testing::Contains("end"));
   EXPECT_EQ(platform.score.shotScoredCount, c.attempts);
+  int points = 0;
+  for (const std::string& e : events)
+    if (e.rfind("score ", 0) == 0) points += std::stoi(e.substr(6));
+  EXPECT_EQ(points, platform.MaxPoints()) << "a perfect run scores the platform's maximum, no more, no less";
   // The end comes after the last shot's own end (its score already counted).
   const std::vector<std::string> tail(events.end() - 3, events.end());
   const int bonusPoints = c.balls.back() == Type::Bonus ? 2 : 1;
