@@ -156,10 +156,9 @@ void Advertisement::ShowBanner(bool force) {
   if (debugNoAds || (isBannerDisplayed && !force)) return;
   Log("[Banner] Show");
   if (sendEvent && !force) Event("AdsEstimation:Banner:Show");
-  SdkAds* bridge = Bridge();
-  if (bridge) bridge->ShowBanner(nullptr);
-  // Without an ad network no banner ever comes: the screens keep their room.
-  if (bridge && bridge->HasNetwork()) bIsBannerDisplayed = true;
+  if (SdkAds* bridge = Bridge()) bridge->ShowBanner(nullptr);
+  // Requested at once, whether or not a banner ever comes: the re-requests are no-ops from now on.
+  bIsBannerDisplayed = true;
 }
 
 void Advertisement::HideBanner() {
@@ -287,16 +286,17 @@ void Advertisement::Update() {
   // 1. Banner, as last requested.
   if (bIsBannerDisplayed != isBannerDisplayed) {
     isBannerDisplayed = bIsBannerDisplayed;
-    if (isBannerDisplayed) {
-      Log("[Banner] Shown");
-      OnBannerDisplayed.Invoke();
-      Menus::Utils::SafeArea::AdsHeightChanged(
-          static_cast<float>(Corvane::Internal::CorvaneInternal::ConfigurationConstants().BannerHeight));
-    } else {
-      Log("[Banner] Hidden");
-      OnBannerNotDisplayed.Invoke();
-      Menus::Utils::SafeArea::AdsHeightChanged(0);
-    }
+    Log(isBannerDisplayed ? "[Banner] Shown" : "[Banner] Hidden");
+    (isBannerDisplayed ? OnBannerDisplayed : OnBannerNotDisplayed).Invoke();
+  }
+  // The screens make room only for a banner the SDK reports on screen: without an ad network the
+  // request never shows one, and a network may show it some frames after the request.
+  const bool bannerOnScreen = isBannerDisplayed && bridge && bridge->BannerDisplayed();
+  if (bannerOnScreen != bannerRoomMade_) {
+    bannerRoomMade_ = bannerOnScreen;
+    Menus::Utils::SafeArea::AdsHeightChanged(
+        bannerOnScreen ? static_cast<float>(Corvane::Internal::CorvaneInternal::ConfigurationConstants().BannerHeight)
+                       : 0.0f);
   }
   // 2. Interstitial availability.
   bIsInterstitialAvailable = bridge && bridge->IsInterstitialAvailable();

@@ -109,6 +109,7 @@ class Advertisement : public Core::Singleton<Advertisement> {
   bool subscribed_ = false;
   bool initialized_ = false;
   bool warnedNoSdk_ = false;
+  bool bannerRoomMade_ = false;  // the safe area holds the banner's height
 };
 
 }  // namespace CorvaneTools::VelmoManager

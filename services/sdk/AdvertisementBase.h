@@ -29,6 +29,8 @@ class AdvertisementBase {
   virtual void HideBanner(std::function<void()> onHidden) = 0;
   virtual void ShowTestSuite() = 0;
   virtual void RefreshUserConsent(bool result) = 0;
+  // Placeholders drawn by the game itself: what they show is no ad impression to report.
+  virtual bool ShowsPlaceholders() const { return false; }
 
   ConfigType ConfigurationType = ConfigType::Android;
   const GameInfos* Configuration = nullptr;
@@ -80,6 +82,7 @@ class DebugAdvertisementManager : public AdvertisementBase {
   void HideBanner(std::function<void()> onHidden) override;
   void ShowTestSuite() override {}
   void RefreshUserConsent(bool) override {}
+  bool ShowsPlaceholders() const override { return true; }
 };
 
 }  // namespace Corvane::Internal::Advertisement

@@ -144,8 +144,9 @@ void AdvertisementManager::ShowBanner(std::function<void()> onShown) {
     hr::Log::Info(kNotPresent);
     return;
   }
-  _advertisement->ShowBanner([onShown = std::move(onShown)] {
-    CorvaneInternal::Analytics().BannerLoaded("", "", "", "");
+  const bool placeholder = _advertisement->ShowsPlaceholders();
+  _advertisement->ShowBanner([onShown = std::move(onShown), placeholder] {
+    if (!placeholder) CorvaneInternal::Analytics().BannerLoaded("", "", "", "");
     if (onShown) onShown();
   });
 }

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <functional>
+
+#include "services/sdk/AdvertisementBase.h"
 #include "tests/services/ads/AdsFixture.h"
 #include "toolkit/core/BuildHelpers.h"
 #include "toolkit/menus/SafeArea.h"
@@ -74,6 +78,52 @@ TEST_F(AdsTest, BannerLoopWithNoRetriesRequestsTwice) {
   EXPECT_EQ(AdEvents(), (Strings{"design AdsEstimation:Banner:Show", "design AdsEstimation:Banner:Hide",
                                  "design AdsEstimation:Banner:Show"}));
 }
+
+// The banner loop over a minute of play behind each kind of ad implementation: the estimate goes
+// out once whatever stands behind the SDK, the screens make room only for a banner on screen, and
+// only a real network's banner is reported as an ad shown.
+struct BannerCase {
+  const char* name;
+  std::function<std::unique_ptr<Corvane::Internal::Advertisement::AdvertisementBase>()> make;
+  float room;
+  size_t adEvents;
+};
+void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
+
+class BannerLoop : public AdsTest, public ::testing::WithParamInterface<BannerCase> {};
+
+TEST_P(BannerLoop, TheEstimateIsSentOnceAndRoomIsMadeOnlyForABannerOnScreen) {
+  const BannerCase& c = GetParam();
+  auto implementation = c.make();
+  if (implementation) implementation->Initialize();
+  Corvane::Internal::CorvaneInternal::Advertisement().SetImplementation(std::move(implementation));
+  ads->showBannerAtStart = true;
+  ads->Initialize();
+  Wait(5 + 15 * 4 + 1);
+  EXPECT_EQ(AdEvents(), (Strings{"design AdsEstimation:Banner:Show"}));
+  EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                          [](const auto& l) { return l.text.ends_with("[Banner] Show"); }),
+            1);
+  EXPECT_TRUE(ads->IsBannerDisplayed()) << "requested, and the re-requests are no-ops";
+  EXPECT_EQ(CorvaneTools::Menus::Utils::SafeArea::AdsHeight(), c.room);
+  EXPECT_EQ(calls.Starting("ad ").size(), c.adEvents);
+  EXPECT_EQ(calls.Starting("af af_ads_banner_watched").size(), c.adEvents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Implementations, BannerLoop,
+    ::testing::Values(
+        BannerCase{"no network", [] { return std::unique_ptr<Corvane::Internal::Advertisement::AdvertisementBase>(); },
+                   0.0f, 0},
+        BannerCase{"network", [] { return std::make_unique<hr::test::ManualAdNetwork>(); }, 168.0f, 1},
+        BannerCase{"preview",
+                   [] { return std::make_unique<Corvane::Internal::Advertisement::DebugAdvertisementManager>(); },
+                   168.0f, 0}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      std::replace(n.begin(), n.end(), ' ', '_');
+      return n;
+    });
 
 TEST_F(AdsTest, BannerRequestsWhileShown) {
   ads->Initialize();
