@@ -108,6 +108,20 @@ void RunOnLevel(hr::Routine routine, const char* what) {
 }
 
 bool reloadUnderWay = false;
+uint64_t reloadGeneration = 0;
+
+// Held by a reload's work (the cover's end action, then the scene loads): when the last holder lets
+// go, the reload is over, entered or not, and the next one may start. A newer reload's guard is not
+// released by an older reload's late end.
+struct ReloadRelease {
+  explicit ReloadRelease(uint64_t generation) : generation(generation) {}
+  ReloadRelease(const ReloadRelease&) = delete;
+  ReloadRelease& operator=(const ReloadRelease&) = delete;
+  uint64_t generation;
+  ~ReloadRelease() {
+    if (generation == reloadGeneration) reloadUnderWay = false;
+  }
+};
 
 // The screens' reload requests go through the command.
 [[maybe_unused]] const bool kReloadHandler =
@@ -131,8 +145,12 @@ void AppStartCommand::Execute() {
 void GameStartCommand::Execute() {
   EventDispatcher::Dispatch(EGlobal::GameReady);
   auto loader = CorvaneTools::LevelManager::MultipleSceneLoader::Create(
-      [] { EnterLevelCommand().Execute(); }, {EScene::Menus, EScene::Level}, static_cast<int>(EScene::Level),
-      static_cast<int>(EScene::Level), LoadingScreen(), hr::FindObjectOfType<MainContext>());
+      [held = heldWhileLoading] {
+        (void)held;
+        EnterLevelCommand().Execute();
+      },
+      {EScene::Menus, EScene::Level}, static_cast<int>(EScene::Level), static_cast<int>(EScene::Level), LoadingScreen(),
+      hr::FindObjectOfType<MainContext>());
   loader->Load();
 }
 
@@ -207,8 +225,9 @@ void ReloadGameCommand::Execute() {
     return;
   }
   reloadUnderWay = true;
-  if (useInTransitionBefore && Cover([] { GameStartCommand().Execute(); }, true)) return;
-  GameStartCommand().Execute();
+  auto release = std::make_shared<ReloadRelease>(++reloadGeneration);
+  if (useInTransitionBefore && Cover([release] { GameStartCommand(release).Execute(); }, true)) return;
+  GameStartCommand(std::move(release)).Execute();
 }
 
 void QuitLevelCommand::Execute() {

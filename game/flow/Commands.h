@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -25,7 +26,12 @@ class AppStartCommand : public ICommand {
 // main context (without one nothing loads, logged).
 class GameStartCommand : public ICommand {
  public:
+  GameStartCommand() = default;
+  // `heldWhileLoading` is kept until the scene loads are over, whichever way they end.
+  explicit GameStartCommand(std::shared_ptr<void> heldWhileLoading) : heldWhileLoading(std::move(heldWhileLoading)) {}
   void Execute() override;
+
+  std::shared_ptr<void> heldWhileLoading;
 };
 
 // Enters the loaded level: EnterLevel, loading screen away, the wipe opens, then the level start.
@@ -71,7 +77,8 @@ class LevelFailCommand : public ICommand {
 };
 
 // Covers the screen (when asked and the wipe exists), then starts the game again. A reload asked for
-// while one is under way (until the next level is entered) is ignored with a warning.
+// while one is under way (until the next level is entered, or its scene loads end without it) is
+// ignored with a warning.
 class ReloadGameCommand : public ICommand {
  public:
   explicit ReloadGameCommand(bool useInTransitionBefore) : useInTransitionBefore(useInTransitionBefore) {}
