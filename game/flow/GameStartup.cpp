@@ -27,6 +27,7 @@
 #include "toolkit/core/Instantiator.h"
 #include "toolkit/core/SingletonRegistry.h"
 #include "toolkit/core/StateMachineUpdater.h"
+#include "toolkit/device/DeviceMetrics.h"
 #include "toolkit/timing/TimeMachine.h"
 
 namespace GameStartup {
@@ -37,10 +38,11 @@ void Register(hr::Engine& engine) {
   SingletonRegistry::RegisterScriptableObject<GameSettings>();
   SingletonRegistry::RegisterScriptableObject<BuildHelpers::BuildSetting>();
   SingletonRegistry::RegisterScriptableObject<BuildHelpers::ScriptingSymbolManaged>();
-  // Auto-initialised singleton components. The app version and the device metrics join this list
-  // with their modules.
+  // Auto-initialised singleton components.
   SingletonRegistry::RegisterAutoInitialize<DesignPatterns::Helpers::StateMachineUpdater>();
-  SingletonRegistry::RegisterAutoInitialize<CorvaneTools::VelmoManager::AnalyticsTime>();
+  SingletonRegistry::RegisterAutoInitialize<CorvaneTools::VelmoManager::Analyticss::AnalyticsTime>();
+  SingletonRegistry::RegisterAutoInitialize<Helpers::AppVersion>();
+  SingletonRegistry::RegisterAutoInitialize<Helpers::Device>();
 
   // Copies made by the toolkit (pools) are full copies of their templates.
   CorvaneTools::Core::SetCloneFunction(

@@ -10,7 +10,7 @@
 #include "engine/reflect/Reflect.h"
 #include "services/outside/OutsideServices.h"
 
-HR_REFLECT(CorvaneTools::VelmoManager::AnalyticsTime) { HR_BASE(hr::Behaviour); }
+HR_REFLECT(CorvaneTools::VelmoManager::Analyticss::AnalyticsTime) { HR_BASE(hr::Behaviour); }
 
 namespace CorvaneTools::VelmoManager {
 

@@ -11,7 +11,9 @@
 
 #include "toolkit/core/SingletonAutoInitialize.h"
 
-namespace CorvaneTools::VelmoManager {
+// The clock keeps the namespace its object is named after ("CorvaneTools.VelmoManager.Analyticss.
+// AnalyticsTime"), which tools look for; Analytics itself is the class below.
+namespace CorvaneTools::VelmoManager::Analyticss {
 
 class AnalyticsTime : public Core::SingletonAutoInitialize<AnalyticsTime> {
  public:
@@ -29,6 +31,12 @@ class AnalyticsTime : public Core::SingletonAutoInitialize<AnalyticsTime> {
   float lastSpan_ = 0;
   float sessionPlaytime_ = 0;
 };
+
+}  // namespace CorvaneTools::VelmoManager::Analyticss
+
+namespace CorvaneTools::VelmoManager {
+
+using Analyticss::AnalyticsTime;
 
 class LevelEvent;
 

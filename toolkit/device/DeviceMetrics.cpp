@@ -83,7 +83,7 @@ bool Device::IsPhone() {
 }
 
 void Device::Awake() {
-  Singleton<Device>::Awake();
+  SingletonAutoInitialize<Device>::Awake();
   ratio = ScreenRatio();
   b_ratio = ratio;
 }
@@ -96,7 +96,7 @@ void Device::Update() {
 }
 
 void AppVersion::Awake() {
-  Singleton<AppVersion>::Awake();
+  SingletonAutoInitialize<AppVersion>::Awake();
   if (!isInitialized) Initialize();
 }
 
@@ -126,7 +126,7 @@ void AppVersion::WhenUpdated(UpdatedCallback callback) {
 }
 
 void AppVersion::ResetStatics() {
-  Singleton<AppVersion>::ResetStatics();
+  SingletonAutoInitialize<AppVersion>::ResetStatics();
   hasBeenUpdated = false;
   previousVersion.clear();
   currentVersion.clear();

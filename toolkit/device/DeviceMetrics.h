@@ -13,7 +13,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "toolkit/core/Singleton.h"
+#include "toolkit/core/SingletonAutoInitialize.h"
 
 namespace CorvaneTools::Core::Helpers {
 
@@ -52,9 +52,9 @@ float PixelPerCentimeter();
 std::string GetResolutionInfo();
 }  // namespace DpiHelper
 
-// Made on first access and kept across scene loads; raises OnRatioChanged in the first frame with a
-// new aspect ratio.
-class Device : public Singleton<Device> {
+// Made before the first scene (register it with the start-up list) and kept across scene loads;
+// raises OnRatioChanged in the first frame with a new aspect ratio.
+class Device : public SingletonAutoInitialize<Device> {
  public:
   static constexpr float minTabletDiagonal = 6.5f;  // inches
   static constexpr float inchToCm = 2.54f;
@@ -77,8 +77,9 @@ class Device : public Singleton<Device> {
   void Update() override;
 };
 
-// Made on first access: compares the application's version with the one stored at the last run.
-class AppVersion : public Singleton<AppVersion> {
+// Made before the first scene (register it with the start-up list): compares the application's
+// version with the one stored at the last run, and stores the current one.
+class AppVersion : public SingletonAutoInitialize<AppVersion> {
  public:
   using UpdatedCallback = std::function<void(const std::string& previous, const std::string& current)>;
   static inline bool hasBeenUpdated = false;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/assets/AssetRoot.h"
 #include "engine/core/ProcessState.h"
@@ -9,9 +11,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Screen.h"
 #include "engine/reflect/JsonUtility.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameFlow.h"
 #include "game/core/GameSettings.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
@@ -22,6 +26,7 @@
 #include "toolkit/core/BuildHelpers.h"
 #include "toolkit/core/SingletonRegistry.h"
 #include "toolkit/core/StateMachineUpdater.h"
+#include "toolkit/device/DeviceMetrics.h"
 #include "toolkit/menus/SceneLoadingScreen.h"
 #include "toolkit/menus/ScreenBuilders.h"
 #include "toolkit/menus/UnMaskTransition.h"
@@ -166,6 +171,95 @@ TEST_F(StartFlowTest, StartUpLoadsTheBuildAssetsAndMakesTheStateMachineUpdater) 
   EXPECT_EQ(updates, 12);
   EXPECT_EQ(lateUpdates, 12);
   EXPECT_NEAR(fixedUpdates, 10, 1);  // 0.2 s of 0.02 s steps
+}
+
+TEST_F(StartFlowTest, StartUpMakesTheSelfCreatedSingletonsOnObjectsNamedAfterThem) {
+  Boot();
+  for (const char* name : {"CorvaneTools.VelmoManager.Analyticss.AnalyticsTime", "CorvaneTools.Core.Helpers.AppVersion",
+                           "CorvaneTools.Core.Helpers.Device"}) {
+    int found = 0;
+    for (hr::GameObject* g : engine->AllGameObjects(true))
+      if (g->Name() == name && g->GetScene() == &engine->Scenes().DontDestroyOnLoadScene()) ++found;
+    EXPECT_EQ(found, 1) << name;
+  }
+}
+
+TEST_F(StartFlowTest, TheStoredAppVersionFollowsTheStartsAndAnUpdateIsReportedOnce) {
+  using CorvaneTools::Core::Helpers::AppVersion;
+  struct Start {
+    const char* version;
+    bool updated;
+  };
+  const Start starts[] = {{"1.0.0", true}, {"1.0.0", false}, {"1.1.0", true}, {"1.1.0", false}};
+  for (size_t i = 0; i < std::size(starts); ++i) {
+    const Start& s = starts[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + s.version);
+    if (i > 0) {
+      engine->SendApplicationQuit();
+      Relaunch();
+    }
+    hr::Prefs::Open(dataDir.Path());
+    hr::Application::SetVersion(s.version);
+    Boot();
+    // Stored by the start-up alone, before anything asks for the version.
+    EXPECT_NE(Slurp(dataDir.Path() / "prefs.json").find(std::string("\"AppVersion\":\"") + s.version + "\""),
+              std::string::npos)
+        << Slurp(dataDir.Path() / "prefs.json");
+    ASSERT_NE(AppVersion::Instance(), nullptr) << "there before the first scene";
+    int reports = 0;
+    AppVersion::Instance()->WhenUpdated([&](const std::string&, const std::string&) { ++reports; });
+    Step(12);
+    EXPECT_EQ(reports, s.updated ? 1 : 0);
+  }
+}
+
+TEST_F(StartFlowTest, TurningTheScreenRaisesRatioChangedOnce) {
+  using CorvaneTools::Core::Helpers::Device;
+  hr::Screen::SetSize(1080, 1920);
+  Boot();
+  int changes = 0;
+  Device::OnRatioChanged().Add([&] { ++changes; });
+  Step(12);
+  EXPECT_EQ(changes, 0);
+  hr::Screen::SetSize(1920, 1080);
+  Step(3);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(StartFlowTest, AReloadIsUnderWayUntilItsScenesAreInAndOneWhoseScenesFailLetsTheNextStart) {
+  bool broken = false;
+  Boot();
+  engine->Scenes().RegisterBuilder("Level", [&broken](hr::Scene&) {
+    if (broken) throw std::runtime_error("the level's content does not build");
+  });
+  Step(12);
+  ASSERT_EQ(events.size(), 3u);
+  auto entered = [&] {
+    return std::count_if(events.begin(), events.end(),
+                         [](const std::string& e) { return e.rfind("EnterLevel@", 0) == 0; });
+  };
+
+  GameFlow::ReloadGame(false);
+  Step(1);
+  GameFlow::ReloadGame(false);
+  EXPECT_TRUE(log.Contains(hr::LogType::Warning, "a reload is already under way")) << "still loading";
+  Step(12);
+  EXPECT_EQ(entered(), 2);
+  EXPECT_FALSE(ReloadGameCommand::ReloadUnderWay());
+
+  broken = true;
+  GameFlow::ReloadGame(false);
+  Step(12);
+  EXPECT_TRUE(log.Contains(hr::LogType::Error, "failed to load"));
+  EXPECT_EQ(entered(), 2);
+  EXPECT_FALSE(ReloadGameCommand::ReloadUnderWay()) << "the failed reload is over";
+
+  broken = false;
+  log.Clear();
+  GameFlow::ReloadGame(false);
+  EXPECT_FALSE(log.Contains(hr::LogType::Warning, "a reload is already under way"));
+  Step(12);
+  EXPECT_EQ(entered(), 3);
 }
 
 TEST_F(StartFlowTest, StartUpAppliesTheShippedPhysicsSettingsBeforeTheFirstScene) {

@@ -91,6 +91,8 @@ TEST_F(DeviceMetricsTest, PlatformSettingsScaleFromTheTargetDensity) {
 
 TEST_F(DeviceMetricsTest, RotationRaisesRatioChangedOnceInTheFirstFrameWithTheNewAspect) {
   hr::Screen::SetSize(540, 960);
+  EXPECT_EQ(Device::Instance(), nullptr) << "made at start-up, never on access";
+  hr::GameObject::Create("Device").AddComponent<Device>();
   ASSERT_NE(Device::Instance(), nullptr);
   EXPECT_FLOAT_EQ(Device::Ratio(), 540.0f / 960);
   int changes = 0;
@@ -109,6 +111,8 @@ TEST_F(DeviceMetricsTest, RotationRaisesRatioChangedOnceInTheFirstFrameWithTheNe
 TEST_F(DeviceMetricsTest, FirstRunReportsAnUpdateFromZeroAndTheVersionIsStored) {
   hr::Application::SetVersion("1.4.0");
   std::vector<std::string> calls;
+  EXPECT_EQ(AppVersion::Instance(), nullptr) << "made at start-up, never on access";
+  hr::GameObject::Create("AppVersion").AddComponent<AppVersion>();
   AppVersion* version = AppVersion::Instance();
   ASSERT_NE(version, nullptr);
   EXPECT_TRUE(AppVersion::isInitialized);
@@ -132,11 +136,12 @@ TEST_F(DeviceMetricsTest, VersionChecksAcrossRuns) {
     SCOPED_TRACE(c.current);
     hr::Prefs::DeleteAll();
     if (c.stored) hr::Prefs::SetString("AppVersion", c.stored);
-    AppVersion::Uninstantiate(true);
+    if (AppVersion* previous = AppVersion::Instance()) hr::Destroy(previous->GetGameObject());
     Step();
     AppVersion::ResetStatics();
     hr::Application::SetVersion(c.current);
     int calls = 0;
+    hr::GameObject::Create("AppVersion").AddComponent<AppVersion>();
     AppVersion* version = AppVersion::Instance();
     version->WhenUpdated([&](const std::string&, const std::string&) { ++calls; });
     EXPECT_EQ(AppVersion::hasBeenUpdated, c.updated);
