@@ -77,8 +77,15 @@ class LevelData : public hr::Asset {
 
 class SceneLevelData : public LevelData {
  public:
-  // Hosts the scene levels' routines; survives scene loads.
-  class Coroutine : public Core::Singleton<Coroutine> {};
+  // Hosts the scene levels' routines: made on first need in the active scene and gone with it; a
+  // newer host replaces the one in place.
+  class Coroutine : public Core::Singleton<Coroutine> {
+   public:
+    static constexpr Core::SingletonAttribute singletonAttribute{
+        Core::SingletonAttribute::DontDestroyOnLoadMode::Disable,
+        Core::SingletonAttribute::MultipleInstanceMode::Replace, Core::SingletonAttribute::AutoCreateMode::Enable,
+        Core::SingletonAttribute::DestroyMode::GameObject};
+  };
 
   int m_sceneIndex = 0;  // build index of the level's scene
   std::shared_ptr<hr::AsyncOperation> m_asyncOperation;

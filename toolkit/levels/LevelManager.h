@@ -15,6 +15,12 @@ namespace CorvaneTools::LevelManager {
 
 class LevelManager : public Core::Singleton<LevelManager> {
  public:
+  // Placed in the scene with its sequence: asking when none is loaded gives none (a made-up one
+  // would have no levels to load).
+  static constexpr Core::SingletonAttribute singletonAttribute{
+      Core::SingletonAttribute::DontDestroyOnLoadMode::Disable, Core::SingletonAttribute::MultipleInstanceMode::Ignore,
+      Core::SingletonAttribute::AutoCreateMode::Disable, Core::SingletonAttribute::DestroyMode::GameObject};
+
   struct sLoadingLevelInfos {
     int32_t _index = 0;
     LoadCallback _onStartLoad;

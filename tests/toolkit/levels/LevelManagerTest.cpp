@@ -195,6 +195,25 @@ TEST_F(LevelManagerTest, SceneWithoutASceneLevelNeverFinishes) {
   EXPECT_FALSE(log.Contains("CheckLoadProgression Ended"));
 }
 
+TEST_F(LevelManagerTest, NoManagerIsMadeUpAndTheRoutineHostLivesWithItsSceneUntilReplaced) {
+  hr::Destroy(manager->GetGameObject());
+  Step(1);
+  const size_t objects = engine->AllGameObjects(true).size();
+  EXPECT_EQ(LevelManager::Instance(), nullptr);
+  EXPECT_EQ(engine->AllGameObjects(true).size(), objects) << "asking made nothing";
+
+  using Host = SceneLevelData::Coroutine;
+  hr::Ref<Host> host = Host::Instance();
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->GetGameObject().Name(), "CorvaneTools.LevelManager.SceneLevelData.Coroutine");
+  EXPECT_NE(host->GetGameObject().GetScene(), &engine->Scenes().DontDestroyOnLoadScene());
+  hr::Ref<hr::GameObject> firstObject = &host->GetGameObject();
+  Host& second = hr::GameObject::Create("Second").AddComponent<Host>();
+  Step(1);
+  EXPECT_FALSE(firstObject) << "the newcomer replaces the host, object and all";
+  EXPECT_EQ(Host::Instance(), &second);
+}
+
 TEST_F(LevelManagerTest, UnloadByLevelNumberFindsTheCloneByItsId) {
   TemplateLevel("one");
   TemplateLevel("two");
