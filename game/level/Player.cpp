@@ -67,7 +67,8 @@ void PlayerCamera::OnEnable() {
 void PlayerCamera::OnDisable() {
   if (hr::UICamera* ui = hr::UICamera::MainInstance())
     if (hr::Camera* c = cam()) ui->UnregisterFromCamera(*c);
-  EventDispatcher::UnBindAll(EGlobal::CameraBlockShake);
+  // Only this camera's binding: another listener of the block shake stays bound.
+  EventDispatcher::UnBind(EGlobal::CameraBlockShake, EventDispatcher::Action(this, &PlayerCamera::PlayBlockShake));
 }
 
 void PlayerCamera::PlayBlockShake() {

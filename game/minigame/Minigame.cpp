@@ -78,6 +78,7 @@ std::vector<int32_t> Minigame::ScoredSpots() const {
 }
 
 void Minigame::StartGame(Shooter* s) {
+  ended_ = false;
   shootAttempt = AttemptsCount();
   ShootingGame::StartGame(s);
   ShowArc(false);
@@ -377,20 +378,25 @@ void Minigame::ShotEnd(ShotPtr shot) {
 }
 
 void Minigame::End() {
+  // Reached twice at the last attempt (the last ball's flight end, then the attempt's end): the
+  // round ends, and says so, once.
+  if (ended_) return;
+  ended_ = true;
   StopCharge();
   ShootingGame::End();
-  // Every listener, not only this round's: nothing else may fire once the round is over.
-  Input::OnDownEvent.Clear();
-  Input::OnUpEvent.Clear();
-  Input::OnHeldEvent.Clear();
+  UnbindInput();
+}
+
+// Only this round's own handlers: the shooting input's other listeners are not the round's to drop.
+void Minigame::UnbindInput() {
+  UnbindAimHandlers();
+  Input::OnDownEvent.Remove(this, &Minigame::FirstDownInput);
 }
 
 void Minigame::OnDestroy() {
   basketMove_.Kill();
   StopCharge();
-  Input::OnDownEvent.Clear();
-  Input::OnUpEvent.Clear();
-  Input::OnHeldEvent.Clear();
+  UnbindInput();
   ShootingGame::OnDestroy();
 }
 

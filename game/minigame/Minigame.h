@@ -26,8 +26,8 @@ class TrajectoryDisplay;
 class Minigame : public ShootingGame, public MoneyShotLink {
  public:
   struct ShootingSpot {
-    float distance = 15;  // from the corner, along world +z
-    float difficultyModifier = 0;
+    float distance = 15;           // from the corner, along world +z
+    float difficultyModifier = 0;  // kept with the spot, read by nothing (the judging included)
     int32_t moneyAmount = 500;
   };
 
@@ -118,6 +118,7 @@ class Minigame : public ShootingGame, public MoneyShotLink {
   void EndAttempt();
   void BindAimHandlers();
   void UnbindAimHandlers();
+  void UnbindInput();
   void ShowArc(bool value);
   ::Trajectory* Arc() const;
   void ShowPrizeBadge(int32_t money);
@@ -126,6 +127,7 @@ class Minigame : public ShootingGame, public MoneyShotLink {
 
   hr::Tween basketMove_;
   uint64_t chargeSound_ = 0;  // the rising tone while the finger is held
+  bool ended_ = false;        // End has run for this round
 };
 
 class MultiplicatorHoop : public hr::Behaviour {

@@ -201,19 +201,23 @@ TEST_F(PlayerCameraTest, ShotTravelCameraFollowsAndLooksAtTheBall) {
   EXPECT_EQ(CameraManager::Instance()->CurrentManagedCamera(), playerCamera->shootTravelCam.Get());
 }
 
-TEST_F(PlayerCameraTest, EnabledItStacksTheUiAndShakesOnABlockDisabledItDropsEveryShakeBinding) {
+TEST_F(PlayerCameraTest, EnabledItStacksTheUiAndShakesOnABlockDisabledItDropsOnlyItsOwnShakeBinding) {
   EXPECT_TRUE(UiStacked());
   EventDispatcher::Dispatch(EGlobal::CameraBlockShake);
   EXPECT_EQ(CameraManager::Shakes().size(), 1u);
-  // Somebody else's binding goes too: the player camera empties the event.
-  EventDispatcher::Bind(EGlobal::CameraBlockShake, EventDispatcher::Action([] {}));
+  // Somebody else's binding stays: the player camera unbinds only what it bound.
+  int othersHeard = 0;
+  EventDispatcher::Bind(EGlobal::CameraBlockShake, EventDispatcher::Action([&] { ++othersHeard; }));
   EventDispatcher::Bind(EGlobal::ScorePoint, EventDispatcher::Action([] {}));
   playerCamera->SetEnabled(false);
-  EXPECT_EQ(EventDispatcher::ActionCount(EGlobal::CameraBlockShake), 0u);
+  EXPECT_EQ(EventDispatcher::ActionCount(EGlobal::CameraBlockShake), 1u);
   EXPECT_EQ(EventDispatcher::ActionCount(EGlobal::ScorePoint), 1u);
   EXPECT_FALSE(UiStacked());
+  EventDispatcher::Dispatch(EGlobal::CameraBlockShake);
+  EXPECT_EQ(othersHeard, 1);
+  EXPECT_EQ(CameraManager::Shakes().size(), 1u) << "a disabled camera plays no shake";
   playerCamera->SetEnabled(true);
-  EXPECT_EQ(EventDispatcher::ActionCount(EGlobal::CameraBlockShake), 1u);
+  EXPECT_EQ(EventDispatcher::ActionCount(EGlobal::CameraBlockShake), 2u);
   EXPECT_EQ(camera->CameraStack().size(), 1u) << "enabled again, the UI camera is stacked once";
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -245,7 +247,7 @@ TEST_F(MinigameTest, MissIsAimedAtTheLandingPointButFliesByPhysicsAlongTheArc) {
   EXPECT_LE(shot->duration, 2.0f);
 }
 
-TEST_F(MinigameTest, ThreeAttemptsInOrderTwoScoresAndTheEndClearsEveryShootingListener) {
+TEST_F(MinigameTest, ThreeAttemptsInOrderTwoScoresAndOneEndThatRemovesOnlyTheRoundsListeners) {
   StartAtFirstAttempt({2, 8, 2});
   int readyCount = 0;
   game->OnReadyToShoot.Add([&](Minigame::AttemptPtr a) {
@@ -256,7 +258,8 @@ TEST_F(MinigameTest, ThreeAttemptsInOrderTwoScoresAndTheEndClearsEveryShootingLi
   game->OnShotEnd.Add([&](ShotPtr) {
     fxAtShotEnd.push_back({basket->scoreFx[0]->IsPlaying(), basket->scoreFx[1]->IsPlaying()});
   });
-  Input::OnDownEvent.Add([] {});  // someone else's listener: the end removes it too
+  int othersHeard = 0;
+  Input::OnDownEvent.Add([&] { ++othersHeard; });  // someone else's listener: not the round's to remove
   for (int attempt = 0; attempt < 3; ++attempt) {
     RunToReady();
     ASSERT_FALSE(Input::OnUpEvent.Empty()) << "attempt " << attempt << " became ready";
@@ -264,7 +267,7 @@ TEST_F(MinigameTest, ThreeAttemptsInOrderTwoScoresAndTheEndClearsEveryShootingLi
     Tap();
     for (int i = 0; i < 600 && game->currentAttempt == attempt && !Input::OnUpEvent.Empty(); ++i) Step();
   }
-  StepFor(3.5f);
+  StepFor(5);  // past the last flight's end and the last attempt's end 2 s later
   EXPECT_EQ(game->score.shotScoredCount, 2);
   EXPECT_EQ(game->spotToShot.size(), 3u);
   std::vector<Result> results;
@@ -278,7 +281,12 @@ TEST_F(MinigameTest, ThreeAttemptsInOrderTwoScoresAndTheEndClearsEveryShootingLi
   EXPECT_EQ(game->currentAttempt, 3);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "end");
-  EXPECT_TRUE(Input::OnDownEvent.Empty() && Input::OnUpEvent.Empty() && Input::OnHeldEvent.Empty());
+  EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1) << "the round ends once";
+  EXPECT_TRUE(Input::OnUpEvent.Empty() && Input::OnHeldEvent.Empty()) << "the round's own handlers are gone";
+  const int heard = othersHeard;
+  Input::OnDownEvent.Invoke();
+  EXPECT_EQ(othersHeard, heard + 1) << "the other listener still hears touches";
+  EXPECT_EQ(ShotCount(), 3) << "and the round fires nothing";
   ASSERT_FALSE(fxAtShotEnd.empty());
   EXPECT_EQ(fxAtShotEnd[0], std::make_pair(true, false)) << "distance 2 is under 15: the first effect";
 }
