@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -15,6 +16,8 @@
 #include "game/core/GameSettings.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/UserSave.h"
+#include "services/outside/JsonLinesFile.h"
+#include "services/outside/LocalServices.h"
 
 namespace hr::app {
 
@@ -29,26 +32,40 @@ long ResidentKiB() {
   return n == 2 ? resident * 4 : 0;
 }
 
+std::vector<std::string> GameFiles(const std::string& recordName) {
+  std::vector<std::string> files;
+  if (!recordName.empty()) files.push_back(recordName);
+  files.emplace_back("prefs.json");
+  for (const char* log : {Services::kGameAnalyticsLog, Services::kAttributionLog}) {
+    files.emplace_back(log);
+    files.push_back(Services::JsonLinesFile::OlderPath(log).generic_string());
+  }
+  return files;
+}
+
+std::vector<std::string> KeptCopies(const std::string& recordName) {
+  std::vector<std::string> copies;
+  for (const std::string& file : {recordName, std::string("prefs.json")}) {
+    if (file.empty()) continue;
+    for (int g = 0; g < kBadGenerations; ++g) copies.push_back(BadCopyPath(file, g).generic_string());
+  }
+  return copies;
+}
+
 namespace {
 
-// The data folder's files (relative names with '/'), the lock file left out.
-bool ReadFolder(const fs::path& dir, std::map<std::string, std::string>& out, std::string& error) {
+// What is in a data-folder file: nothing there (nullopt and no error), its bytes, or an error.
+std::optional<std::string> ReadGameFile(const fs::path& file, std::string& error) {
+  error.clear();
   std::error_code ec;
-  if (!fs::exists(dir, ec)) return true;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const std::string name = fs::relative(it->path(), dir, ec).generic_string();
-    if (name == FolderLock::kFileName) continue;
-    auto bytes = ReadFile(it->path(), &error);
-    if (!bytes) return false;
-    out[name] = std::move(*bytes);
+  const fs::file_status st = fs::symlink_status(file, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    error = "cannot look for " + file.string() + ": " + ec.message();
+    return std::nullopt;
   }
-  if (ec) {
-    error = "cannot read the folder " + dir.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  if (!fs::exists(st)) return std::nullopt;
+  // The game's files are never read through a link, nor read whole when they are out of all proportion.
+  return ReadFile(file, &error, {.maxBytes = kMaxPlayerFileBytes, .followLinks = false});
 }
 
 }  // namespace
@@ -70,65 +87,43 @@ bool SessionDriver::Active() const {
   return options_.autoplay > 0 || !options_.record.empty() || !options_.replay.empty() || options_.level >= 0;
 }
 
-bool SessionDriver::Prepare(const fs::path& dataDir, std::ostream& err) {
+bool SessionDriver::Load(std::ostream& err) {
+  if (options_.replay.empty()) return true;
   std::string error;
-  std::map<std::string, std::string> present;
-  if (!ReadFolder(dataDir, present, error)) {
-    err << "hooprun: " << error << "\n";
-    return false;
-  }
-  if (options_.replay.empty()) {
-    if (!options_.record.empty()) session_.startFiles = std::move(present);
-    return true;
-  }
   if (!bot::LoadSession(options_.replay, Application::Version(), session_, error)) {
     err << "hooprun: --replay: " << error << "\n";
     return false;
   }
-  // The run starts from the recorded files: an empty folder gets them, a folder with others is refused
-  // rather than overwritten (it may hold someone's progress).
-  if (!present.empty() && present != session_.startFiles) {
-    err << "hooprun: --replay: the data folder " << dataDir.string()
-        << " holds other files than the session started with; replay into an empty folder\n";
+  return true;
+}
+
+bool SessionDriver::Check(int levelCount, const std::vector<std::string>& gameFiles, std::ostream& err) {
+  gameFiles_ = gameFiles;
+  const int level = session_.level;
+  if (level >= levelCount) {
+    const std::string range =
+        levelCount > 0 ? fmt::format("{} level designs (0 to {})", levelCount, levelCount - 1) : "no level designs";
+    if (options_.replay.empty())
+      err << fmt::format("hooprun: --level {}: the game has {}\n", level, range);
+    else
+      err << fmt::format("hooprun: --replay: {}: level: the session starts at level design {}, the game has {}\n",
+                         options_.replay.string(), level, range);
     return false;
   }
   for (const auto& [name, bytes] : session_.startFiles) {
-    if (present.count(name)) continue;
-    const fs::path file = dataDir / fs::path(name);
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (const std::string why = WriteFileAtomic(file, bytes); !why.empty()) {
-      err << "hooprun: --replay: " << why << "\n";
-      return false;
-    }
+    if (std::find(gameFiles.begin(), gameFiles.end(), name) != gameFiles.end()) continue;
+    std::string list;
+    for (const std::string& f : gameFiles) list += (list.empty() ? "" : ", ") + f;
+    err << fmt::format("hooprun: --replay: {}: startFiles: \"{}\" is not one of the game's files ({})\n",
+                       options_.replay.string(), reflect::EscapeForLog(name, 40), list);
+    return false;
   }
   return true;
 }
 
-bool SessionDriver::Start(Engine& engine, std::ostream& err) {
-  engine_ = &engine;
-  wallStart_ = std::chrono::steady_clock::now();
-  errorListener_ = Log::AddListener([this](const std::string&, const std::string&, LogType type) {
-    if (type == LogType::Error || type == LogType::Exception || type == LogType::Assert) ++errors_;
-  });
-  const int level = session_.level;
-  if (level >= 0) {
-    const GameSettings* settings = GameSettings::Instance();
-    const int count = settings ? settings->LevelCount : 0;
-    if (level >= count) {
-      err << fmt::format("hooprun: --level {}: the game has {} level designs (0 to {})\n", level, count, count - 1);
-      return false;
-    }
-    // Once the record is loaded (the Main scene's context loads it) and long before the level is entered.
-    engine.Scenes().sceneLoaded.Add([level](Scene& scene, LoadSceneMode) {
-      if (scene.BuildIndex() != 0) return;
-      if (UserSave* save = GameSave::GetUserSave()) {
-        save->LevelToLoad = level;
-        save->Save();
-        Log::Infof("hooprun: starting at level design {} (--level)", level);
-      }
-    });
-  }
+bool SessionDriver::Prepare(const fs::path& dataDir, std::ostream& err) {
+  if (!PrepareFolder(dataDir, err)) return false;
+  // Last: a run refused above leaves an earlier report as it was.
   if (options_.autoplay > 0 || !options_.replay.empty()) {
     if (!options_.report.empty()) {
       reportFile_.open(options_.report, std::ios::out | std::ios::trunc);
@@ -141,11 +136,78 @@ bool SessionDriver::Start(Engine& engine, std::ostream& err) {
       report_ = &std::cout;
     }
   }
+  return true;
+}
+
+bool SessionDriver::PrepareFolder(const fs::path& dataDir, std::ostream& err) {
+  if (options_.replay.empty() && options_.record.empty()) return true;
+  std::string error;
+  if (options_.replay.empty()) {
+    for (const std::string& name : gameFiles_) {
+      auto bytes = ReadGameFile(dataDir / fs::path(name), error);
+      if (bytes)
+        session_.startFiles[name] = std::move(*bytes);
+      else if (!error.empty())
+        err << "hooprun: --record: " << error << "; the session starts without it\n";
+    }
+    return true;
+  }
+  // The run starts from the recorded files: where the game's files are missing they are laid out;
+  // a folder holding other ones is refused rather than overwritten (it may hold someone's progress).
+  std::vector<std::string> names = gameFiles_;
+  const std::string recordName = gameFiles_.empty() ? std::string() : gameFiles_.front();
+  for (const std::string& copy : KeptCopies(recordName)) names.push_back(copy);
+  std::vector<std::string> missing;
+  for (const std::string& name : names) {
+    const auto bytes = ReadGameFile(dataDir / fs::path(name), error);
+    const auto recorded = session_.startFiles.find(name);
+    const bool wanted = recorded != session_.startFiles.end();
+    if (!bytes && error.empty()) {
+      if (wanted) missing.push_back(name);
+      continue;
+    }
+    if (!bytes || !wanted || *bytes != recorded->second) {
+      err << "hooprun: --replay: the data folder " << dataDir.string()
+          << " holds other files than the session started with (" << (error.empty() ? name : error)
+          << "); replay into an empty folder\n";
+      return false;
+    }
+  }
+  for (const std::string& name : missing) {
+    const fs::path file = dataDir / fs::path(name);
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (const std::string why = WriteFileAtomic(file, session_.startFiles[name]); !why.empty()) {
+      err << "hooprun: --replay: " << why << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+void SessionDriver::Start(Engine& engine) {
+  engine_ = &engine;
+  wallStart_ = std::chrono::steady_clock::now();
+  errorListener_ = Log::AddListener([this](const std::string&, const std::string&, LogType type) {
+    if (type == LogType::Error || type == LogType::Exception || type == LogType::Assert) ++errors_;
+  });
+  const int level = session_.level;
+  if (level >= 0) {
+    // Checked against the designs before the start (Check). Set once the record is loaded (the Main
+    // scene's context loads it) and long before the level is entered.
+    engine.Scenes().sceneLoaded.Add([level](Scene& scene, LoadSceneMode) {
+      if (scene.BuildIndex() != 0) return;
+      if (UserSave* save = GameSave::GetUserSave()) {
+        save->LevelToLoad = level;
+        save->Save();
+        Log::Infof("hooprun: starting at level design {} (--level)", level);
+      }
+    });
+  }
   if (options_.autoplay > 0)
     bot_ = std::make_unique<bot::Bot>(engine, bot::BotSettings{options_.botSkill, options_.seed});
   if (!options_.record.empty()) recorder_.emplace(session_);
   if (!options_.replay.empty()) player_.emplace(session_);
-  return true;
 }
 
 void SessionDriver::BeforeFrame(int frame, float dt) {
@@ -203,7 +265,7 @@ int SessionDriver::Finish(int framesStepped) {
     s["round"] = save ? save->Round : 0;
     s["errors"] = errors_;
     s["residentKiB"] = ResidentKiB();
-    *report_ << s.dump() << "\n";
+    *report_ << s.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
     report_->flush();
   }
   if (options_.autoplay > 0 && (stuck_ || watcher_.Finished() < options_.autoplay)) code = kExitFailed;

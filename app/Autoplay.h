@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "game/bot/Bot.h"
@@ -38,12 +40,17 @@ class SessionDriver {
   // The seed the engine starts with: a replay's own.
   uint64_t Seed() const { return session_.seed; }
 
-  // Before the data folder is used: a replay reads its file and lays out the recorded start files
-  // (refusing a folder that holds other ones); a recording takes the start files. False with the
-  // message written to err.
+  // Before anything touches the data folder: a replay reads and checks its session file; the
+  // session's level (or --level) is checked against the designs, a replay's start files against the
+  // game's files (names relative to the data folder). False with the message written to err.
+  bool Load(std::ostream& err);
+  bool Check(int levelCount, const std::vector<std::string>& gameFiles, std::ostream& err);
+  // With the data folder locked: a replay lays out the recorded start files (refusing a folder whose
+  // game files are other ones); a recording takes the game's files that are there. False with the
+  // message written to err. Then the report file is opened.
   bool Prepare(const std::filesystem::path& dataDir, std::ostream& err);
-  // After boot: the development level, the bot, the report sink. False with the message in err.
-  bool Start(Engine& engine, std::ostream& err);
+  // After boot: the development level, the bot, the recorder or the player.
+  void Start(Engine& engine);
 
   void BeforeFrame(int frame, float dt);
   // True when the run has done what it was asked.
@@ -52,8 +59,11 @@ class SessionDriver {
   int Finish(int framesStepped);
 
  private:
+  bool PrepareFolder(const std::filesystem::path& dataDir, std::ostream& err);
+
   const Options& options_;
   bot::SessionFile session_;
+  std::vector<std::string> gameFiles_;
   std::unique_ptr<bot::Bot> bot_;
   std::optional<bot::TouchRecorder> recorder_;
   std::optional<bot::TouchPlayer> player_;
@@ -68,6 +78,14 @@ class SessionDriver {
   int64_t credited_ = 0;
   std::chrono::steady_clock::time_point wallStart_;
 };
+
+// The files the game keeps in its data folder, relative to it: the user record (recordName, when it
+// lives there), the preferences and the service stand-ins' logs with their older parts. Only these
+// are recorded into a session or laid out by a replay; the lock file is never one of them.
+std::vector<std::string> GameFiles(const std::string& recordName);
+// The copies of damaged files the game keeps beside them ("UserSave.save.bad" ...): a replay that
+// found them would push them a generation down.
+std::vector<std::string> KeptCopies(const std::string& recordName);
 
 // Resident memory of this process in KiB (0 where it cannot be read).
 long ResidentKiB();

@@ -6,7 +6,9 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 #include "engine/reflect/Json.h"
 
@@ -124,7 +126,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     err << "hooprun: --autoplay: expected at least one level\n";
     return kExitUsage;
   }
-  if (cli.count("--bot-skill") > 0) {
+  options.botSkillGiven = cli.count("--bot-skill") > 0;
+  if (options.botSkillGiven) {
     if (auto s = ParseFraction(botSkill)) {
       options.botSkill = *s;
     } else {
@@ -159,6 +162,30 @@ std::string OutputProblem(const fs::path& path) {
   return {};
 }
 
+// Whether two paths name one file, existing or not (a link or another spelling of the same path).
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return !ca.empty() && ca == cb;
+}
+
+// One file named by two of the options (an output over another output, or over the session being
+// replayed): the second write would silently replace the first. Empty when there is none.
+std::string SharedPath(const Options& options) {
+  const std::pair<const char*, const fs::path*> files[] = {{"--replay", &options.replay},
+                                                           {"--record", &options.record},
+                                                           {"--report", &options.report},
+                                                           {"--screenshot", &options.screenshot}};
+  for (size_t i = 0; i < std::size(files); ++i)
+    for (size_t k = i + 1; k < std::size(files); ++k)
+      if (!files[i].second->empty() && !files[k].second->empty() && SameFile(*files[i].second, *files[k].second))
+        return fmt::format("{} and {} name the same file {}: give each its own", files[i].first, files[k].first,
+                           files[k].second->string());
+  return {};
+}
+
 }  // namespace
 
 std::optional<int> ValidateOptions(Options& options, std::ostream& err) {
@@ -174,6 +201,10 @@ std::optional<int> ValidateOptions(Options& options, std::ostream& err) {
     err << "hooprun: --report needs --autoplay or --replay\n";
     return kExitUsage;
   }
+  if (!bot && options.botSkillGiven) {
+    err << "hooprun: --bot-skill needs --autoplay (a replay plays with the recorded skill)\n";
+    return kExitUsage;
+  }
   for (const auto& [name, path] : {std::pair{"--report", &options.report}, std::pair{"--record", &options.record}}) {
     if (path->empty()) continue;
     if (const std::string why = OutputProblem(*path); !why.empty()) {
@@ -183,14 +214,24 @@ std::optional<int> ValidateOptions(Options& options, std::ostream& err) {
   }
   if (replaying) {
     std::error_code ec;
-    if (!fs::is_regular_file(options.replay, ec)) {
-      err << "hooprun: --replay " << options.replay.string() << ": no such file\n";
+    const fs::file_status st = fs::status(options.replay, ec);
+    const char* why = !fs::exists(st)                               ? "no such file"
+                      : fs::is_directory(st)                        ? "is a folder, not a session file"
+                      : !fs::is_regular_file(st)                    ? "is not a regular file"
+                      : ::access(options.replay.c_str(), R_OK) != 0 ? "cannot be read"
+                                                                    : nullptr;
+    if (why) {
+      err << "hooprun: --replay " << options.replay.string() << ": " << why << "\n";
       return kExitUsage;
     }
   }
   // A bot run or a replay ends by itself; --frames is then only a cap.
   if ((options.headless || !options.screenshot.empty()) && options.frames < 0 && !bot && !replaying)
     options.frames = 600;
+  if (const std::string clash = SharedPath(options); !clash.empty()) {
+    err << "hooprun: " << clash << "\n";
+    return kExitUsage;
+  }
   if (!options.screenshot.empty()) {
     if (options.frames == 0) {
       err << "hooprun: --screenshot needs at least one frame (--frames 0 draws none)\n";

@@ -42,6 +42,7 @@ struct Options {
   std::filesystem::path replay;  // play this recorded session back
   int level = -1;                // development: start at this level design (-1: the record's)
   bool seedGiven = false;
+  bool botSkillGiven = false;
 };
 
 // Reads argv into options. Returns the exit code when the process is to stop now (0 after --help,

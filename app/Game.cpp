@@ -14,6 +14,7 @@
 #include "app/FrameStats.h"
 #include "app/QuitSignals.h"
 #include "engine/assets/AssetRoot.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/backend/sdl_audio/Mixer.h"
 #include "engine/backend/sdl_gl/SdlPlatform.h"
@@ -25,11 +26,14 @@
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/Prefs.h"
 #include "game/core/GameAudio.h"
+#include "game/core/GameSettings.h"
 #include "game/demo/DemoScene.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
 #include "game/level/LevelContentCheck.h"
 #include "game/level/LevelController.h"
+#include "game/screens/GameSave.h"
+#include "game/screens/UserSave.h"
 #include "toolkit/camera/CameraDemo.h"
 
 namespace hr::app {
@@ -42,13 +46,10 @@ void UseAssetsFolder(const Options& options) {
   if (!options.assetsDir.empty()) Assets::SetRoot(options.assetsDir);
 }
 
-// The scene builders and start-up registrations. A session then boots; the content check does not.
-void RegisterGame(Engine& engine, bool boot) {
+// The scene builders and start-up registrations. A session then starts the game; the checks do not.
+void RegisterGame(Engine& engine) {
   InstallContentLoader(engine);
-  if (boot)
-    GameStartup::Boot(engine);
-  else
-    GameStartup::Register(engine);
+  GameStartup::Register(engine);
   RegisterDemoScene(engine.Scenes());
   // The level succeeds when its money-shot round's outro ends.
   LevelController::SetSuccessCommandFactory([] { return std::make_shared<LevelSuccessCommand>(); });
@@ -151,6 +152,47 @@ int RunFrames(Engine& engine, Backend& backend, const Options& options, bool hea
   return frame;
 }
 
+// What a session is checked against before anything touches the data folder, found in an engine of
+// its own: the content problems that would stop or hang the game (each naming the file and the
+// field), the number of level designs and the user record's file name in the data folder.
+struct ContentFacts {
+  std::vector<std::string> problems;
+  int levelCount = 0;
+  std::string recordName;
+};
+
+ContentFacts CheckBeforeStart(const Options& options) {
+  ContentFacts facts;
+  Engine checker;
+  RegisterGame(checker);
+  const fs::path root = Assets::Root();
+  auto add = [&](std::vector<std::string> more) {
+    for (auto& m : more) facts.problems.push_back(std::move(m));
+  };
+  if (options.sceneName.empty()) {
+    // Without these the session would run on stand-ins, save the record under another name or never
+    // end a level.
+    add(GameStartup::CheckGameContent(checker, root));
+    add(LevelContentCheck::Check(root));
+    add(Game::Sound::CheckFiles(root));
+  } else if (options.sceneName == kDemoSceneName) {
+    add(CheckDemoScene(root));
+  }
+  std::string error;
+  if (const auto* s =
+          dynamic_cast<GameSettings*>(checker.GetOrAddSubsystem<AssetStore>().LoadResource("GameSettings", error)))
+    facts.levelCount = s->LevelCount;
+  if (const auto* g = Resources::Load<GameSave>("GameSave"))
+    if (const UserSave* u = g->userSave.Get();
+        u && u->saveConfig.directoryMode == CorvaneTools::Core::Save::DirectoryMode::RelativeToPersistentDataPath) {
+      const std::string name =
+          (fs::path(u->saveConfig.directory) / (u->saveConfig.fileName + "." + u->saveConfig.fileExtension))
+              .generic_string();
+      if (bot::PlainFileName(name)) facts.recordName = name;
+    }
+  return facts;
+}
+
 }  // namespace
 
 bool WaitWhileSuspended(Engine& engine, Backend& backend) {
@@ -166,12 +208,13 @@ int CheckContent(const Options& options) {
   Log::SetConsoleEnabled(false);
   Engine checker;
   // The builders too: a build-list scene may be made in code instead of a file.
-  RegisterGame(checker, false);
+  RegisterGame(checker);
   auto errors = ValidateAssets(Assets::Root());
   for (auto& e : GameStartup::CheckPhysicsSettings(Assets::Root())) errors.push_back(std::move(e));
   for (auto& e : LevelContentCheck::Check(Assets::Root())) errors.push_back(std::move(e));
   for (auto& e : GameStartup::CheckGameContent(checker, Assets::Root())) errors.push_back(std::move(e));
   for (auto& e : Game::Sound::CheckFiles(Assets::Root())) errors.push_back(std::move(e));
+  for (auto& e : CheckDemoScene(Assets::Root())) errors.push_back(std::move(e));
   for (const auto& e : errors) std::cerr << e << "\n";
   std::cerr << "hooprun: " << errors.size() << " content error(s) in " << Assets::Root().string() << "\n";
   return errors.empty() ? kExitOk : kExitFailed;
@@ -179,7 +222,20 @@ int CheckContent(const Options& options) {
 
 int Run(const Options& options) {
   UseAssetsFolder(options);
+  // Everything that can refuse the run is checked before anything touches the data folder: a run
+  // that never starts must leave the player's files as they were.
+  SessionDriver driver(options);
+  if (!driver.Load(std::cerr)) return kExitUsage;
+  const ContentFacts content = CheckBeforeStart(options);
+  for (const auto& m : content.problems) std::cerr << "hooprun: " << m << "\n";
+  if (!content.problems.empty()) {
+    std::cerr << "hooprun: the game cannot start with this content (see --validate-assets)\n";
+    return kExitFailed;
+  }
+  if (!driver.Check(content.levelCount, GameFiles(content.recordName), std::cerr)) return kExitUsage;
+
   const fs::path data = options.dataDir.empty() ? Application::DefaultDataDir() : options.dataDir;
+  // Held for the whole run: the descriptors close (and the lock goes) when Run returns or the process ends.
   std::unique_ptr<FolderLock> lock;
   std::string lockError;
   switch (FolderLock::Acquire(data, lock, lockError)) {
@@ -192,7 +248,6 @@ int Run(const Options& options) {
       std::cerr << "hooprun: the data folder cannot be used: " << lockError << "\n";
       return kExitDataFolder;
   }
-  SessionDriver driver(options);
   if (!driver.Prepare(data, std::cerr)) return kExitUsage;
   // From here a signal is a quit like any other: the saves below still run.
   InstallQuitSignals();
@@ -204,17 +259,9 @@ int Run(const Options& options) {
   settings.seed = options.replay.empty() ? options.seed : driver.Seed();
   Engine engine(settings);
   // The start-up registrations run before the first scene loads.
-  RegisterGame(engine, true);
-  if (options.sceneName.empty()) {
-    // Without these the session would run on stand-ins and save the record under another name.
-    const auto missing = GameStartup::CheckGameContent(engine, Assets::Root());
-    for (const auto& m : missing) std::cerr << "hooprun: " << m << "\n";
-    if (!missing.empty()) {
-      std::cerr << "hooprun: the game cannot start without this content (see --validate-assets)\n";
-      return kExitFailed;
-    }
-  }
-  if (!driver.Start(engine, std::cerr)) return kExitUsage;
+  RegisterGame(engine);
+  GameStartup::Start(engine);
+  driver.Start(engine);
   bool headless = options.headless;
   Backend* display = OpenDisplay(engine, options, headless);
   if (!display) return kExitFailed;

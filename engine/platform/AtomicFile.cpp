@@ -57,10 +57,21 @@ std::string WriteFileAtomic(const fs::path& path, std::string_view bytes) {
   return {};
 }
 
-std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string SizeText(uint64_t bytes) {
+  if (bytes < 1024) return fmt::format("{} bytes", bytes);
+  if (bytes < 1024 * 1024) return fmt::format("{:.1f} KiB", static_cast<double>(bytes) / 1024);
+  return fmt::format("{:.1f} MiB", static_cast<double>(bytes) / (1024 * 1024));
+}
+
+std::optional<std::string> ReadFile(const fs::path& path, std::string* error, const ReadLimits& limits) {
+  // O_NONBLOCK: a FIFO in the file's place must not hang the open; the type is checked next.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (limits.followLinks ? 0 : O_NOFOLLOW));
   if (fd < 0) {
-    if (error) *error = "cannot open " + path.string() + ": " + std::strerror(errno);
+    const int why = errno;
+    if (error)
+      *error = why == ELOOP && !limits.followLinks
+                   ? "cannot read " + path.string() + ": it is a symbolic link, which the game does not follow"
+                   : "cannot open " + path.string() + ": " + std::strerror(why);
     return std::nullopt;
   }
   struct stat st {};
@@ -69,11 +80,22 @@ std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
     if (error) *error = "cannot read " + path.string() + ": not a regular file";
     return std::nullopt;
   }
+  auto tooLarge = [&](uint64_t size) {
+    ::close(fd);
+    if (error)
+      *error = fmt::format("cannot read {}: it is {}, more than the {} it may hold", path.string(), SizeText(size),
+                           SizeText(limits.maxBytes));
+    return std::nullopt;
+  };
+  if (static_cast<uint64_t>(st.st_size) > limits.maxBytes) return tooLarge(static_cast<uint64_t>(st.st_size));
   std::string out;
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n == 0) break;
+    // A file that grows while it is read is held to the limit too.
+    if (n > 0 && out.size() + static_cast<size_t>(n) > limits.maxBytes)
+      return tooLarge(out.size() + static_cast<size_t>(n));
     if (n < 0) {
       if (errno == EINTR) continue;
       const std::string err = std::strerror(errno);
@@ -169,8 +191,8 @@ std::optional<std::string> DecodeText(std::string_view b, std::string* error) {
   return out;
 }
 
-std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error) {
-  auto bytes = ReadFile(path, error);
+std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error, const ReadLimits& limits) {
+  auto bytes = ReadFile(path, error, limits);
   if (!bytes) return std::nullopt;
   std::string why;
   auto text = DecodeText(*bytes, &why);

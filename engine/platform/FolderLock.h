@@ -1,6 +1,8 @@
 // An advisory lock on a folder for the life of a process: two copies of the game on one data folder
-// would each save over the other's progress. The lock is a file in the folder held with flock, so the
-// system releases it when the process ends, however it ends.
+// would each save over the other's progress. The folder itself and the lock file in it are held with
+// flock on descriptors kept open for the whole run, so the system releases the lock when the process
+// ends, however it ends, and removing the lock file does not release it. A lock file that is a
+// symbolic link is refused.
 #pragma once
 
 #include <filesystem>
@@ -17,13 +19,15 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
 
   // Creates the folder when missing and locks it. InUse when another process holds the lock; Failed
-  // when the folder or its lock file cannot be made. error says why in both cases.
+  // when the folder or its lock file cannot be made or locked (a link in the lock file's place).
+  // error says why in both cases.
   static Result Acquire(const std::filesystem::path& folder, std::unique_ptr<FolderLock>& lock, std::string& error);
   static constexpr const char* kFileName = "hooprun.lock";
 
  private:
-  explicit FolderLock(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  FolderLock(int folderFd, int fileFd) : folderFd_(folderFd), fileFd_(fileFd) {}
+  int folderFd_ = -1;
+  int fileFd_ = -1;
 };
 
 }  // namespace hr

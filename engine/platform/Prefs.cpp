@@ -1,5 +1,9 @@
 #include "engine/platform/Prefs.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/platform/AtomicFile.h"
@@ -38,7 +42,7 @@ void Open(const std::filesystem::path& dataDir) {
   if (ec) return KeepUntouched(s, "cannot look for " + s.file.string() + ": " + ec.message());
   if (!exists) return;
   std::string err;
-  auto text = ReadTextFile(s.file, &err);
+  auto text = ReadTextFile(s.file, &err, {.maxBytes = kMaxPlayerFileBytes});
   if (!text) return KeepUntouched(s, err);
   Json parsed;
   if (!reflect::ParseJson(*text, parsed, err) || !parsed.is_object()) {
@@ -65,7 +69,12 @@ void DeleteAll() { S().values = Json::object(); }
 
 int GetInt(const std::string& key, int d) {
   auto it = S().values.find(key);
-  return it != S().values.end() && it->is_number_integer() ? it->get<int>() : d;
+  if (it == S().values.end() || !it->is_number_integer()) return d;
+  // A file may hold any whole number: one outside int reads as the nearest int, never wrapped.
+  if (it->is_number_unsigned())
+    return static_cast<int>(std::min<uint64_t>(it->get<uint64_t>(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(it->get<int64_t>(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 float GetFloat(const std::string& key, float d) {
   auto it = S().values.find(key);

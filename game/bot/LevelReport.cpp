@@ -42,7 +42,7 @@ std::string ToJsonLine(const LevelReport& r) {
   j["credited"] = r.credited;
   j["balance"] = r.balance;
   j["simSeconds"] = reflect::DoubleToJson(r.simSeconds);
-  return j.dump();
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool LevelWatcher::AfterFrame(double unscaledTime) {

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/input/InputSource.h"
@@ -12,6 +14,8 @@
 namespace hr::bot {
 
 namespace {
+
+constexpr const char* kBase64Member = "base64";
 
 struct PhaseName {
   TouchPhase phase;
@@ -102,6 +106,89 @@ bool ReadTouch(Reader& r, const Json& j, size_t index, const SessionFile& s, int
 
 }  // namespace
 
+bool IsUtf8(std::string_view b) {
+  size_t i = 0;
+  while (i < b.size()) {
+    const auto c = static_cast<uint8_t>(b[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n = 0;
+    uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      n = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 3;
+      cp = c & 0x07;
+    } else {
+      return false;  // a continuation byte without its lead, or a lead that no character has
+    }
+    if (i + n >= b.size()) return false;  // cut off inside the character
+    for (size_t k = 1; k <= n; ++k) {
+      const auto cc = static_cast<uint8_t>(b[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+    if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
+      return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+namespace {
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}
+
+std::string Base64Encode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    uint32_t v = 0;
+    for (size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? static_cast<uint8_t>(bytes[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kBase64[(v >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  return out;
+}
+
+std::optional<std::string> Base64Decode(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (size_t i = 0; i < text.size(); i += 4) {
+    uint32_t v = 0;
+    int pad = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      const char c = text[i + k];
+      uint32_t d = 0;
+      if (c == '=') {
+        // Padding only at the very end, and only in the last two places.
+        if (i + 4 != text.size() || k < 2) return std::nullopt;
+        ++pad;
+      } else {
+        if (pad > 0) return std::nullopt;
+        const char* at = std::strchr(kBase64, c);
+        if (c == '\0' || !at) return std::nullopt;
+        d = static_cast<uint32_t>(at - kBase64);
+      }
+      v = (v << 6) | d;
+    }
+    // The bits the padding stands for must be zero, so every byte string has exactly one text.
+    if ((pad == 1 && (v & 0xFF) != 0) || (pad == 2 && (v & 0xFFFF) != 0)) return std::nullopt;
+    out += static_cast<char>((v >> 16) & 0xFF);
+    if (pad < 2) out += static_cast<char>((v >> 8) & 0xFF);
+    if (pad < 1) out += static_cast<char>(v & 0xFF);
+  }
+  return out;
+}
+
 bool PlainFileName(std::string_view name) {
   // Folders below the data folder are fine ("services/x.jsonl"); each part must be a plain name.
   if (name.empty() || name.size() > 200) return false;
@@ -131,10 +218,13 @@ std::string ToJson(const SessionFile& s) {
   j["botSkill"] = reflect::FloatToJson(s.botSkill);
   j["frames"] = s.frames;
   Json files = Json::object();
-  for (const auto& [name, bytes] : s.startFiles) files[name] = bytes;
+  // Text stays readable; other bytes (a damaged record, a file in another encoding) go as base64.
+  for (const auto& [name, bytes] : s.startFiles)
+    files[name] = IsUtf8(bytes) ? Json(bytes) : Json{{kBase64Member, Base64Encode(bytes)}};
   j["startFiles"] = std::move(files);
   // One touch a line keeps a long session readable and diffable.
-  std::string out = j.dump(1);
+  // Nothing here can hold bytes that are not UTF-8 any more, but a dump must never throw out of a run.
+  std::string out = j.dump(1, ' ', false, Json::error_handler_t::replace);
   out.pop_back();  // the closing brace
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   out += ",\n \"touches\": [";
@@ -145,7 +235,7 @@ std::string ToJson(const SessionFile& s) {
                      {"phase", NameOf(t.phase)},
                      {"x", reflect::FloatToJson(t.position.x)},
                      {"y", reflect::FloatToJson(t.position.y)}};
-    out += (i == 0 ? "\n  " : ",\n  ") + touch.dump();
+    out += (i == 0 ? "\n  " : ",\n  ") + touch.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
   out += s.touches.empty() ? "]\n}\n" : "\n ]\n}\n";
   return out;
@@ -204,8 +294,20 @@ bool FromJson(std::string_view text, const std::string& expectedBuild, SessionFi
     if (!PlainFileName(fileName))
       return r.Fail("startFiles",
                     "\"" + reflect::EscapeForLog(fileName, 40) + "\" is not a plain name inside the data folder");
+    const std::string what = "startFiles." + fileName;
     std::string content;
-    if (!r.String(bytes, "startFiles." + fileName, content)) return false;
+    if (bytes.is_object()) {
+      const Json* encoded = r.Member(bytes, what + ".", kBase64Member);
+      if (!encoded || !r.String(*encoded, what + "." + kBase64Member, content)) return false;
+      if (bytes.size() != 1) return r.Fail(what, fmt::format("expected only the member \"{}\"", kBase64Member));
+      auto decoded = Base64Decode(content);
+      if (!decoded) return r.Fail(what + "." + kBase64Member, "not base64 (RFC 4648, padded)");
+      content = std::move(*decoded);
+    } else if (!bytes.is_string()) {
+      return r.Fail(what, "expected a string or {\"base64\": ...}, got " + reflect::Describe(bytes));
+    } else {
+      content = bytes.get<std::string>();
+    }
     s.startFiles[fileName] = std::move(content);
   }
   if (!touches->is_array()) return r.Fail("touches", "expected an array, got " + reflect::Describe(*touches));
@@ -223,7 +325,7 @@ bool FromJson(std::string_view text, const std::string& expectedBuild, SessionFi
 bool LoadSession(const std::filesystem::path& path, const std::string& expectedBuild, SessionFile& out,
                  std::string& error) {
   std::string why;
-  const auto text = ReadTextFile(path, &why);
+  const auto text = ReadTextFile(path, &why, {.maxBytes = SessionFile::kMaxBytes});
   if (!text) {
     error = why;
     return false;
@@ -236,7 +338,11 @@ bool LoadSession(const std::filesystem::path& path, const std::string& expectedB
 }
 
 std::string SaveSession(const std::filesystem::path& path, const SessionFile& session) {
-  return WriteFileAtomic(path, ToJson(session));
+  try {
+    return WriteFileAtomic(path, ToJson(session));
+  } catch (const std::exception& e) {
+    return path.string() + ": the session could not be written: " + e.what();
+  }
 }
 
 void TouchRecorder::AfterFrame(int frame, const std::vector<Touch>& touches) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ struct SessionTouch {
 struct SessionFile {
   static constexpr const char* kFormat = "hooprun-session";
   static constexpr int kVersion = 1;
+  // The largest session file a replay reads.
+  static constexpr size_t kMaxBytes = size_t{64} << 20;
 
   std::string build;  // the program's version when recorded; a replay needs the same
   uint64_t seed = 0;
@@ -36,9 +39,11 @@ struct SessionFile {
   int level = -1;             // the --level the run started with, or -1
   int autoplay = 0;           // levels the bot was asked to play (0: a person played)
   float botSkill = 0;
-  int frames = 0;                                 // frames stepped
-  std::map<std::string, std::string> startFiles;  // data-folder file name -> its bytes at the start
-  std::vector<SessionTouch> touches;              // in frame order
+  int frames = 0;  // frames stepped
+  // Data-folder file name -> its bytes at the start. In the file: the text when the bytes are UTF-8,
+  // else {"base64": "..."}.
+  std::map<std::string, std::string> startFiles;
+  std::vector<SessionTouch> touches;  // in frame order
 };
 
 std::string ToJson(const SessionFile& session);
@@ -50,6 +55,12 @@ bool LoadSession(const std::filesystem::path& path, const std::string& expectedB
                  std::string& error);
 // Written whole or not at all. Empty on success, else the reason.
 std::string SaveSession(const std::filesystem::path& path, const SessionFile& session);
+
+// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsUtf8(std::string_view bytes);
+// Base64 (RFC 4648, padded). Decoding refuses anything but the one canonical text of some bytes.
+std::string Base64Encode(std::string_view bytes);
+std::optional<std::string> Base64Decode(std::string_view text);
 
 // Whether a name may be used as a file inside the data folder: plain parts ("services/log.jsonl"),
 // no "." or ".." part, no leading or doubled slash, at most four parts.

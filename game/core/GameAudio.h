@@ -33,8 +33,11 @@ void Stop(Handle handle);
 Handle CoinLand();
 // Every sound the game plays, for the content check.
 std::vector<std::string> AllNames();
-// A line for each of them without its file under <assetsRoot>/audio.
+// A line for each of them without its file under <assetsRoot>/audio, or whose file cannot be decoded
+// (empty, cut short, damaged, not the format its name says), naming the file.
 std::vector<std::string> CheckFiles(const std::filesystem::path& assetsRoot);
+// Why bytes are not a whole Ogg Vorbis (ogg) or WAV file; empty when they are.
+std::string SoundFileProblem(std::string_view bytes, bool ogg);
 
 // Loops the music, fading from what played.
 void Music(std::string_view music);

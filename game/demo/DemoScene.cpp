@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/reflect/Reflect.h"
 
 namespace hr::app {
@@ -49,6 +50,13 @@ void BuildDemoScene(Scene& scene) {
   std::vector<std::string> errors;
   if (!LoadSceneFile(Assets::Root() / "scenes" / (std::string(kDemoSceneName) + ".json"), scene, errors))
     for (const auto& e : errors) Log::Error(e);
+}
+
+std::vector<std::string> CheckDemoScene(const std::filesystem::path& assetsRoot) {
+  const auto file = assetsRoot / "scenes" / (std::string(kDemoSceneName) + ".json");
+  if (!AssetFile::Exists(file))
+    return {file.string() + ": the scene 'demo' (--scene demo, the golden image) is missing"};
+  return {};
 }
 
 void RegisterDemoScene(SceneManager& scenes) {

@@ -188,7 +188,7 @@ void LevelEndCommand::Execute() {
   HideMenu(&MenuList::scoreMenu, "ScoreMenu");
   HideMenu(&MenuList::minigameShotMenu, "MinigameShotMenu");
   UserSave* save = GameSave::GetUserSave();
-  ++save->Round;
+  UserSave::Increment(save->Round);
   save->Save();
   hr::Log::Info("end");
   SetTouchProcessing(false);
@@ -199,7 +199,7 @@ void LevelSuccessCommand::Execute() {
   EventDispatcher::Dispatch(EGlobal::LevelSuccess);
   LevelEndCommand().Execute();
   UserSave* save = GameSave::GetUserSave();
-  ++save->LevelToLoad;
+  UserSave::Increment(save->LevelToLoad);
   save->Save();
   RunOnLevel(PlaySuccess(), "the victory screens");
   if (AnalyticsTracker* tracker = AnalyticsTracker::Instance())

@@ -117,6 +117,10 @@ std::vector<std::string> CheckGameContent(hr::Engine& engine, const std::filesys
 
 void Boot(hr::Engine& engine) {
   Register(engine);
+  Start(engine);
+}
+
+void Start(hr::Engine& engine) {
   LoadPhysicsSettings(engine);
   CorvaneTools::Core::SingletonRegistry::RunBeforeSceneLoad(engine);
   Corvane::VelmoSDK::SDKSetup::Setup();

@@ -12,9 +12,12 @@ namespace GameStartup {
 
 // Registers the singleton classes, the scene builders and the start-up hooks; once per engine.
 void Register(hr::Engine& engine);
-// Register, then everything that runs before the first scene loads: the physics settings are applied,
-// settings assets are loaded and the auto-initialised singletons made.
+// Register, then Start.
 void Boot(hr::Engine& engine);
+// Everything that runs before the first scene loads, once the data folder is ready: the physics
+// settings are applied, settings assets are loaded, the auto-initialised singletons made and the
+// services set up (which write to the data folder).
+void Start(hr::Engine& engine);
 // The project's physics settings file below an asset folder.
 std::filesystem::path PhysicsSettingsFile(const std::filesystem::path& assetsRoot);
 // Applies resources/PhysicsSettings.json of the asset root to the engine's physics world. A missing

@@ -50,6 +50,9 @@ void CheckDesign(const hr::Prefab& design, std::vector<std::string>& errors) {
       const std::string pAt = file + ": object '" + ObjectPath(p->GetGameObject()) + "', component 'BasicShootingGame'";
       if (!p->Corner()) errors.push_back(pAt + ", field 'corner': a platform needs the corner its player stands on");
       if (!p->Basket()) errors.push_back(pAt + ", field 'basket': a platform needs its basket");
+      if (p->ShootAttempts() < 1)
+        errors.push_back(fmt::format("{}, field 'shootAttempt': {} shot(s); a platform gives at least one", pAt,
+                                     p->ShootAttempts()));
     }
     if (platforms < 2)
       errors.push_back(fmt::format("{}, field 'shootingPlatforms': {} platform(s); a level design needs two or more",
@@ -95,13 +98,22 @@ std::vector<std::string> Check(const std::filesystem::path& root) {
                 fmt::format("{}: object '{}', component 'LevelController', field 'lds[{}]': no level design",
                             sceneFile.string(), ObjectPath(c->GetGameObject()), i));
         }
+        if (c->lds.empty())
+          errors.push_back(fmt::format("{}: object '{}', component 'LevelController', field 'lds': no level designs",
+                                       sceneFile.string(), ObjectPath(c->GetGameObject())));
         std::string error;
         auto* settings =
             dynamic_cast<GameSettings*>(engine.GetOrAddSubsystem<hr::AssetStore>().LoadResource("GameSettings", error));
+        const std::string settingsFile = (root / "resources" / "GameSettings.json").string();
         if (settings && settings->LevelCount != static_cast<int32_t>(c->lds.size()))
           errors.push_back(
               fmt::format("{}: field 'LevelCount': {}, but the Level scene's controller lists {} level designs",
-                          (root / "resources" / "GameSettings.json").string(), settings->LevelCount, c->lds.size()));
+                          settingsFile, settings->LevelCount, c->lds.size()));
+        // The list starts again there after its last design.
+        if (settings && !c->lds.empty() &&
+            (settings->loopStartLevelIndex < 0 || settings->loopStartLevelIndex >= static_cast<int32_t>(c->lds.size())))
+          errors.push_back(fmt::format("{}: field 'loopStartLevelIndex': {} is outside the {} level designs (0 to {})",
+                                       settingsFile, settings->loopStartLevelIndex, c->lds.size(), c->lds.size() - 1));
       }
     }
     for (hr::GameObject* go : scene.GetRootGameObjects()) engine.DestroyImmediate(go);

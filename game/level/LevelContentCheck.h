@@ -1,6 +1,7 @@
 // The content check of the level designs: what the file format accepts but would break a level at
-// run time (a design with fewer than two platforms, a platform without its corner or basket, a bonus
-// threshold outside [0, 1], a GameSettings.LevelCount that is not the number of designs).
+// run time (a design with fewer than two platforms, a platform without its corner or basket or with
+// no shot to give, a bonus threshold outside [0, 1], an empty design list, a GameSettings.LevelCount
+// that is not the number of designs, a loop start outside the list).
 #pragma once
 
 #include <filesystem>

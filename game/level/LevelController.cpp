@@ -132,7 +132,7 @@ void LevelController::LoadLevel() {
   }
 
   if (looped && save) {
-    ++save->LevelLoopCount;
+    UserSave::Increment(save->LevelLoopCount);
     save->LevelToLoad = index;
   }
 }

@@ -96,9 +96,11 @@ void UserSave::ResetData() {
   SetCurrency(0);
 }
 
-void UserSave::IncrementSessionCount() {
-  if (SessionCount < std::numeric_limits<int32_t>::max()) ++SessionCount;
+void UserSave::Increment(int32_t& counter) {
+  if (counter < std::numeric_limits<int32_t>::max()) ++counter;
 }
+
+void UserSave::IncrementSessionCount() { Increment(SessionCount); }
 
 // The file is chosen by the asset's saveConfig as the content sets it, once: a record file holds a
 // saveConfig member too, and letting the loaded one decide later saves would let a file send the

@@ -38,6 +38,9 @@ class UserSave : public CorvaneTools::Core::Save::SaveData<UserSave> {
 
   // One more application start; stays at 2147483647 once there.
   void IncrementSessionCount();
+  // One more on a stored counter (Round, LevelLoopCount, LevelToLoad): it stays at 2147483647 once
+  // there instead of wrapping to a negative number that the next save would keep.
+  static void Increment(int32_t& counter);
 
   // The running, zero-based level number across loops of the level list.
   int32_t CumulatedLevel() const;

@@ -49,22 +49,70 @@ bool CutTornTail(int fd, const std::filesystem::path& path) {
 
 JsonLinesFile::~JsonLinesFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+std::filesystem::path JsonLinesFile::OlderPath(const std::filesystem::path& path) {
+  return std::filesystem::path(path.string() + ".1");
+}
+
+void JsonLinesFile::Fail(const std::string& what) {
+  if (!failed_) hr::Log::Errorf("{}: {}", path_.string(), what);
+  failed_ = true;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool JsonLinesFile::OpenFile() {
+  const std::string name = path_.filename().string();
+  fd_ = ::openat(folderFd_, name.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    const int why = errno;
+    Fail(why == ELOOP ? "is a symbolic link; nothing is written through it"
+                      : "cannot open for appending: " + std::string(std::strerror(why)));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Fail("is not a regular file; nothing is written to it");
+    return false;
+  }
+  if (!CutTornTail(fd_, path_) || ::fstat(fd_, &st) != 0) {
+    Fail("cannot open for appending: " + ErrnoText());
+    return false;
+  }
+  size_ = static_cast<size_t>(st.st_size);
+  return true;
 }
 
 bool JsonLinesFile::Open() {
   if (fd_ >= 0) return true;
   if (failed_) return false;
+  const std::filesystem::path folder = path_.parent_path().empty() ? "." : path_.parent_path();
   std::error_code ec;
-  std::filesystem::create_directories(path_.parent_path(), ec);
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd_ < 0 || !CutTornTail(fd_, path_)) {
-    hr::Log::Errorf("{}: cannot open for appending: {}", path_.string(), ErrnoText());
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    failed_ = true;
+  std::filesystem::create_directories(folder, ec);
+  folderFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd_ < 0) {
+    const int why = errno;
+    Fail(why == ELOOP || why == ENOTDIR ? "its folder " + folder.string() +
+                                              " is not a folder (a symbolic link is not followed); nothing is written"
+                                        : "cannot open for appending: " + std::string(std::strerror(why)));
     return false;
   }
-  return true;
+  return OpenFile();
+}
+
+bool JsonLinesFile::Rotate() {
+  const std::string name = path_.filename().string();
+  const std::string older = OlderPath(path_).filename().string();
+  // The rename replaces the older part in one step: a kill on either side leaves whole files.
+  if (::renameat(folderFd_, name.c_str(), folderFd_, older.c_str()) != 0) {
+    Fail("cannot move to " + older + ": " + ErrnoText());
+    return false;
+  }
+  ::close(fd_);
+  fd_ = -1;
+  return OpenFile();
 }
 
 bool JsonLinesFile::Append(const nlohmann::ordered_json& value) {
@@ -72,6 +120,7 @@ bool JsonLinesFile::Append(const nlohmann::ordered_json& value) {
   // Invalid UTF-8 in a text is replaced rather than thrown on.
   std::string line = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   line.push_back('\n');
+  if (size_ > 0 && size_ + line.size() > maxBytes_ && !Rotate()) return false;
   // One write for the whole line: with O_APPEND it lands after every earlier line, whole. A short
   // write (a full disk) is finished off; a line torn anyway is cut at the next open.
   const char* data = line.data();
@@ -86,6 +135,7 @@ bool JsonLinesFile::Append(const nlohmann::ordered_json& value) {
     }
     data += n;
     left -= static_cast<size_t>(n);
+    size_ += static_cast<size_t>(n);
   }
   return true;
 }

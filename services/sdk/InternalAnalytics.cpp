@@ -1,5 +1,6 @@
 #include "services/sdk/InternalAnalytics.h"
 
+#include <limits>
 #include <map>
 
 #include "engine/core/GameObject.h"
@@ -45,7 +46,9 @@ void GameAnalyticsAdapter::ApplicationInstalled() {
 }
 
 void GameAnalyticsAdapter::ApplicationSession() {
-  const int n = hr::Prefs::GetInt(kSessionCountKey, 0) + 1;
+  // Saturates rather than wraps: the count is stored and read back every start.
+  const int stored = hr::Prefs::GetInt(kSessionCountKey, 0);
+  const int n = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
   Services::Current::GameAnalytics().DesignEvent("AppLaunch", static_cast<float>(n));
   hr::Prefs::SetInt(kSessionCountKey, n);
   (void)hr::Prefs::Save();

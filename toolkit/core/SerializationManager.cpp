@@ -167,7 +167,7 @@ std::optional<Json> LoadFromJson(const std::string& filePath) {
   }
   std::string error = ec ? ec.message() : "";
   Json doc;
-  if (auto text = present ? hr::ReadTextFile(filePath, &error) : std::nullopt)
+  if (auto text = present ? hr::ReadTextFile(filePath, &error, {.maxBytes = hr::kMaxPlayerFileBytes}) : std::nullopt)
     if (hr::reflect::ParseJson(*text, doc, error)) return doc;
   FailToLoad(filePath, error);
   return std::nullopt;
@@ -182,7 +182,7 @@ std::optional<Json> LoadFromBinary(const std::string& filePath) {
   }
   std::string error = ec ? ec.message() : "";
   Json doc;
-  if (auto bytes = present ? hr::ReadFile(filePath, &error) : std::nullopt)
+  if (auto bytes = present ? hr::ReadFile(filePath, &error, {.maxBytes = hr::kMaxPlayerFileBytes}) : std::nullopt)
     if (hr::reflect::ParseCbor(*bytes, doc, error)) return doc;
   FailToLoad(filePath, error);
   return std::nullopt;
@@ -198,7 +198,7 @@ bool OverwriteFromJson(JsonSerializable& dataToOverwrite, const std::string& fil
   }
   // A file that cannot be looked at or read may be the player's only copy: it must outlive this run.
   std::string error;
-  const auto text = present ? hr::ReadTextFile(filePath, &error) : std::nullopt;
+  const auto text = present ? hr::ReadTextFile(filePath, &error, {.maxBytes = hr::kMaxPlayerFileBytes}) : std::nullopt;
   if (!text) {
     FailToLoad(filePath, ec ? "cannot look for the file: " + ec.message() : error);
     if (fileMustBeKept) *fileMustBeKept = true;
