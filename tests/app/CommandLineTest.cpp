@@ -178,6 +178,8 @@ TEST(CommandLineTest, BotAndReplayOptionsAreCheckedBeforeTheRun) {
   std::ofstream(session) << "{}";
   const std::string missing = (dir.Path() / "none.json").string();
   const std::string badFolder = (dir.Path() / "no" / "r.jsonl").string();
+  const std::string report = (dir.Path() / "r.json").string();
+  const std::string sameReport = (dir.Path() / "." / "r.json").string();
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: accepted
@@ -200,6 +202,16 @@ TEST(CommandLineTest, BotAndReplayOptionsAreCheckedBeforeTheRun) {
       {{"--report", session.c_str()}, "--report needs --autoplay or --replay"},
       {{"--autoplay", "1", "--record", badFolder.c_str()}, "--record " + badFolder + ": its folder"},
       {{"--autoplay", "1", "--report", dir.Path().c_str()}, "is a folder"},
+      {{"--replay", dir.Path().c_str()}, "--replay " + dir.Path().string() + ": is a folder, not a session file"},
+      {{"--bot-skill", "0.5"}, "--bot-skill needs --autoplay"},
+      {{"--replay", session.c_str(), "--bot-skill", "0.5"}, "--bot-skill needs --autoplay"},
+      {{"--autoplay", "1", "--record", report.c_str(), "--report", report.c_str()},
+       "--record and --report name the same file " + report},
+      {{"--autoplay", "1", "--record", report.c_str(), "--report", sameReport.c_str()},
+       "--record and --report name the same file"},
+      {{"--replay", session.c_str(), "--report", session.c_str()}, "--replay and --report name the same file"},
+      {{"--autoplay", "1", "--record", report.c_str(), "--screenshot", report.c_str(), "--frames", "5"},
+       "--record and --screenshot name the same file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

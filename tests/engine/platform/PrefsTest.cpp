@@ -32,6 +32,28 @@ TEST_F(PrefsTest, ValuesSurviveARestart) {
   EXPECT_EQ(Prefs::GetInt("AppVersion", 9), 9);  // wrong type reads as the default
 }
 
+// A file may hold any whole number; a counter read back from it must not wrap.
+TEST_F(PrefsTest, WholeNumbersOutsideIntReadAsTheNearestInt) {
+  std::ofstream(dir.Path() / "prefs.json")
+      << R"({"big":5000000000,"huge":18446744073709551615,"low":-5000000000,"max":2147483647})";
+  Prefs::Open(dir.Path());
+  EXPECT_EQ(Prefs::GetInt("big"), 2147483647);
+  EXPECT_EQ(Prefs::GetInt("huge"), 2147483647);
+  EXPECT_EQ(Prefs::GetInt("low"), -2147483647 - 1);
+  EXPECT_EQ(Prefs::GetInt("max"), 2147483647);
+}
+
+// A preferences file out of all proportion is not read into memory: it is kept as it is.
+TEST_F(PrefsTest, AnOversizedFileIsKeptAndNotSavedOver) {
+  const std::string big = "{\"pad\":\"" + std::string(kMaxPlayerFileBytes, 'x') + "\"}";
+  std::ofstream(dir.Path() / "prefs.json", std::ios::binary) << big;
+  Prefs::Open(dir.Path());
+  EXPECT_TRUE(log.Contains(LogType::Error, "more than the 4.0 MiB it may hold"));
+  Prefs::SetInt("k", 1);
+  EXPECT_FALSE(Prefs::Save());
+  EXPECT_EQ(std::filesystem::file_size(dir.Path() / "prefs.json"), big.size());
+}
+
 TEST_F(PrefsTest, CrashBetweenWriteAndRenameKeepsThePreviousValue) {
   Prefs::Open(dir.Path());
   Prefs::SetInt("k", 1);
@@ -137,6 +159,69 @@ TEST(FolderLockTest, ASecondHolderIsToldTheFolderIsInUseUntilTheFirstLetsGo) {
   std::unique_ptr<FolderLock> blocked;
   EXPECT_EQ(FolderLock::Acquire(dir.Path() / "file" / "data", blocked, error), FolderLock::Result::Failed);
   EXPECT_NE(error.find("cannot create the folder"), std::string::npos) << error;
+}
+
+// The file's existence is not the lock: removing or replacing the lock file lets no second copy in,
+// and a link in the lock file's place is refused, never followed (nor is its target created).
+TEST(FolderLockTest, RemovingTheLockFileLetsNoSecondHolderInAndALinkIsRefused) {
+  TempDir dir;
+  const auto folder = dir.Path() / "data";
+  std::unique_ptr<FolderLock> first, second;
+  std::string error;
+  ASSERT_EQ(FolderLock::Acquire(folder, first, error), FolderLock::Result::Locked) << error;
+  std::filesystem::remove(folder / FolderLock::kFileName);
+  EXPECT_EQ(FolderLock::Acquire(folder, second, error), FolderLock::Result::InUse) << error;
+  first.reset();
+
+  const auto target = dir.Path() / "elsewhere";
+  struct Case {
+    const char* name;
+    bool targetExists;
+  } cases[] = {{"a link to a file", true}, {"a dangling link", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto linked = dir.Path() / c.name;
+    std::filesystem::create_directories(linked);
+    std::filesystem::remove(target);
+    if (c.targetExists) std::ofstream(target) << "theirs";
+    std::filesystem::create_symlink(target, linked / FolderLock::kFileName);
+    std::unique_ptr<FolderLock> lock;
+    EXPECT_EQ(FolderLock::Acquire(linked, lock, error), FolderLock::Result::Failed);
+    EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::exists(target), c.targetExists) << "the link was followed";
+  }
+}
+
+TEST(ReadFileTest, LimitsAndLinksAreRefusedWithTheReason) {
+  TempDir dir;
+  const auto file = dir.Path() / "f";
+  std::ofstream(file) << std::string(100, 'x');
+  const auto link = dir.Path() / "link";
+  std::filesystem::create_symlink(file, link);
+  struct Case {
+    std::filesystem::path path;
+    ReadLimits limits;
+    std::string message;  // empty: read whole
+  } cases[] = {
+      {file, {}, ""},
+      {file, {.maxBytes = 100}, ""},
+      {file, {.maxBytes = 99}, "it is 100 bytes, more than the 99 bytes it may hold"},
+      {link, {}, ""},
+      {link, {.followLinks = false}, "is a symbolic link"},
+      {dir.Path(), {}, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string() + " " + c.message);
+    std::string error;
+    const auto bytes = ReadFile(c.path, &error, c.limits);
+    if (c.message.empty()) {
+      ASSERT_TRUE(bytes) << error;
+      EXPECT_EQ(bytes->size(), 100u);
+    } else {
+      EXPECT_FALSE(bytes);
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+  }
 }
 
 TEST(DateTimeTest, UnixRoundTripAndFixedCultureText) {

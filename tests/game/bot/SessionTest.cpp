@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/input/InputSource.h"
 #include "game/bot/LevelReport.h"
 #include "tests/common/TestEngine.h"
@@ -72,7 +74,14 @@ TEST(SessionFileTest, MalformedOrMismatchedFilesAreRefusedNamingWhatIsWrong) {
       {with("\"frames\": 100,", ""), "frames: is missing"},
       {with("\"UserSave.save\"", "\"../UserSave.save\""),
        "\"../UserSave.save\" is not a plain name inside the data folder"},
-      {with("\"prefs.json\": \"{}\"", "\"prefs.json\": 5"), "startFiles.prefs.json: expected a string"},
+      {with("\"prefs.json\": \"{}\"", "\"prefs.json\": 5"), "startFiles.prefs.json: expected a string or {\"base64\""},
+      {with("\"prefs.json\": \"{}\"", "\"prefs.json\": {\"base64\": \"Zh==\"}"),
+       "startFiles.prefs.json.base64: not base64"},
+      {with("\"prefs.json\": \"{}\"", "\"prefs.json\": {\"base64\": 3}"),
+       "startFiles.prefs.json.base64: expected a string"},
+      {with("\"prefs.json\": \"{}\"", "\"prefs.json\": {\"hex\": \"00\"}"), "startFiles.prefs.json.base64: is missing"},
+      {with("\"prefs.json\": \"{}\"", "\"prefs.json\": {\"base64\": \"\", \"x\": 1}"),
+       "startFiles.prefs.json: expected only the member \"base64\""},
       {with("\"touches\": [", "\"touches\": 7, \"x\": ["), "touches: expected an array"},
       {with("\"frame\":3,", "\"frame\":300,"), "touches[0].frame: expected 0 to 99, got 300"},
       {with("\"frame\":12,", "\"frame\":8,"), "touches[3].frame: expected 9 to 99, got 8"},
@@ -90,6 +99,65 @@ TEST(SessionFileTest, MalformedOrMismatchedFilesAreRefusedNamingWhatIsWrong) {
     EXPECT_FALSE(FromJson(c.text, "9.9.9", out, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(out.seed, 42u) << "a refused file leaves the session as it was";
+  }
+}
+
+// Start files are bytes: a damaged record, a file in another encoding or with a NUL in it must come
+// back exactly, text stays readable in the file, and writing never throws.
+TEST(SessionFileTest, StartFilesOfAnyBytesReadBackExactly) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool asText;  // written as a readable string rather than base64
+  } cases[] = {
+      {"empty", "", true},
+      {"json", R"({"Round":3,"name":"Zoë ⚽"})", true},
+      {"nul-and-controls", std::string("a\0b\x01\x1b[31m", 9), true},
+      {"latin-1", "caf\xe9", false},
+      {"lone-continuation", "\x80", false},
+      {"cut-in-a-character", "\xe2\x9a", false},
+      {"overlong-slash", "\xc0\xaf", false},
+      {"surrogate", "\xed\xa0\x80", false},
+      {"past-U10FFFF", "\xf4\x90\x80\x80", false},
+      {"one-byte", "\xff", false},
+      {"two-bytes", "\xff\xfe", false},
+      {"utf-16-record", std::string("\xff\xfe{\0}\0", 6), false},
+  };
+  SessionFile in = Sample();
+  for (const Case& c : cases) in.startFiles[c.name] = c.bytes;
+  std::string text;
+  ASSERT_NO_THROW(text = ToJson(in));
+  SessionFile out;
+  std::string error;
+  ASSERT_TRUE(FromJson(text, "9.9.9", out, error)) << error;
+  EXPECT_EQ(out.startFiles, in.startFiles);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsUtf8(c.bytes), c.asText);
+    const bool encoded = text.find("\"" + std::string(c.name) + "\": {") != std::string::npos;
+    EXPECT_EQ(encoded, !c.asText);
+  }
+  EXPECT_NE(text.find(R"("json": "{\"Round\":3,)"), std::string::npos) << "text stays readable";
+}
+
+TEST(SessionFileTest, Base64IsTheOneCanonicalText) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"", std::string()},          {"Zg==", std::string("f")},    {"Zm8=", std::string("fo")},
+      {"Zm9v", std::string("foo")}, {"/w==", std::string("\xff")}, {"Zg=", std::nullopt},  // not a multiple of four
+      {"Zh==", std::nullopt},                                                              // bits set under the padding
+      {"Z===", std::nullopt},                                                              // too much padding
+      {"Zg==Zg==", std::nullopt},                                                          // padding before the end
+      {"Zm9v\n", std::nullopt},     {"Zm-v", std::nullopt},                                // the URL alphabet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Base64Decode(c.text), c.bytes);
+    if (c.bytes) {
+      EXPECT_EQ(Base64Encode(*c.bytes), c.text);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/platform/DateTime.h"
 #include "services/outside/LocalServices.h"
@@ -86,6 +87,64 @@ TEST_F(JsonLinesTest, AKilledWriterNeverLeavesAHalfLine) {
   EXPECT_TRUE(problems.empty()) << problems.front();
   EXPECT_GT(lines.size(), 0u);
   for (const auto& l : lines) EXPECT_EQ(l["pad"], big);
+}
+
+// A log is bounded: past its cap the file becomes its older part (the part before that dropped), so
+// the two hold at most twice the cap, every line whole, the newest last.
+TEST_F(JsonLinesTest, PastItsCapTheFileMovesToItsOlderPartAndANewOneStarts) {
+  const std::string line = json{{"n", 0}, {"pad", std::string(40, 'p')}}.dump() + "\n";
+  const size_t cap = line.size() * 3;  // three lines a file
+  {
+    JsonLinesFile f(file, cap);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(f.Append(json{{"n", i}, {"pad", std::string(40, 'p')}}));
+  }
+  const auto older = JsonLinesFile::Read(JsonLinesFile::OlderPath(file));
+  const auto newer = JsonLinesFile::Read(file);
+  ASSERT_EQ(older.size(), 3u);
+  ASSERT_EQ(newer.size(), 1u);
+  EXPECT_EQ(older.front()["n"], 6);
+  EXPECT_EQ(newer.front()["n"], 9);
+  EXPECT_LE(std::filesystem::file_size(file) + std::filesystem::file_size(JsonLinesFile::OlderPath(file)), 2 * cap);
+
+  // A writer that opens a full file (an earlier run) moves it on its first line, too.
+  JsonLinesFile again(file, line.size());
+  ASSERT_TRUE(again.Append(json{{"n", 10}, {"pad", std::string(40, 'p')}}));
+  EXPECT_EQ(JsonLinesFile::Read(JsonLinesFile::OlderPath(file)).front()["n"], 9);
+  // A line longer than the cap is still written, whole, in a file of its own.
+  ASSERT_TRUE(again.Append(json{{"n", 11}, {"pad", std::string(400, 'p')}}));
+  EXPECT_EQ(JsonLinesFile::Read(file).size(), 1u);
+}
+
+// Neither the log nor its folder is written through a link: a link would send the lines anywhere.
+TEST_F(JsonLinesTest, ALinkInTheFilesOrTheFoldersPlaceIsRefusedAndLeftAlone) {
+  const auto outside = dir.Path() / "outside";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "log.jsonl") << "theirs\n";
+  struct Case {
+    const char* name;
+    std::function<std::filesystem::path(const std::filesystem::path&)> make;  // the log's path
+  } cases[] = {
+      {"the file is a link",
+       [&](const std::filesystem::path& root) {
+         std::filesystem::create_directories(root / "services");
+         std::filesystem::create_symlink(outside / "log.jsonl", root / "services" / "log.jsonl");
+         return root / "services" / "log.jsonl";
+       }},
+      {"the folder is a link",
+       [&](const std::filesystem::path& root) {
+         std::filesystem::create_directories(root);
+         std::filesystem::create_symlink(outside, root / "services");
+         return root / "services" / "log.jsonl";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hr::test::LogCapture caught;
+    JsonLinesFile f(c.make(dir.Path() / c.name));
+    EXPECT_FALSE(f.Append(json{{"n", 1}}));
+    EXPECT_TRUE(caught.Contains(hr::LogType::Error, "symbolic link")) << c.name;
+    EXPECT_EQ(ReadAll(outside / "log.jsonl"), "theirs\n");
+  }
 }
 
 class LocalServicesTest : public hr::test::FreshProcessTest {
