@@ -10,8 +10,12 @@ namespace Brightkit {
 void Shaker::UpdateOriginalPosition() { originalPos = GetTransform().LocalPosition(); }
 
 void Shaker::Shake(float duration, float amount, std::function<void()> atEnd) {
-  if (shake_.IsRunning()) StopCoroutine(shake_);
-  GetTransform().SetLocalPosition(originalPos);
+  if (shake_.IsRunning()) {
+    StopCoroutine(shake_);
+    GetTransform().SetLocalPosition(originalPos);
+  } else {
+    UpdateOriginalPosition();
+  }
   shake_ = StartCoroutine(Run(duration, amount, std::move(atEnd)));
 }
 

@@ -1,7 +1,7 @@
 // The shipped game played as a person plays it, through the input source: taps on the platforms at a
 // patient rhythm (a second or more apart) and quick taps in the money-shot round as soon as it asks
-// for a touch. A patient player meets the defenders, a defender on the ground blocks nothing, and
-// every quick tap of the round throws a ball.
+// for a touch. A patient player meets the defenders, a defender on the ground blocks nothing, every
+// quick tap of the round throws a ball, and a scored basket stays on its spot.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,14 +15,17 @@
 #include "engine/platform/Screen.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
+#include "game/level/Basket.h"
 #include "game/level/Defender.h"
 #include "game/level/LevelController.h"
 #include "game/level/RagdollControl.h"
 #include "game/level/ShootingGame.h"
 #include "game/minigame/Minigame.h"
 #include "game/screens/GameSave.h"
+#include "game/screens/Shaker.h"
 #include "game/screens/UserSave.h"
 #include "tests/common/TestEngine.h"
+#include "tests/game/flow/LevelRobot.h"
 #include "toolkit/menus/MenuManager.h"
 
 namespace patient_play_test {
@@ -130,13 +133,30 @@ class PatientPlayTest : public hr::test::EngineTest {
   }
   ~PatientPlayTest() override { LevelController::SetSuccessCommandFactory(nullptr); }
 
-  // Starts the game at a level design, as --level does.
-  void StartAt(int design) {
-    engine->Scenes().sceneLoaded.Add([design](hr::Scene& scene, hr::LoadSceneMode) {
-      if (scene.BuildIndex() != 0) return;
-      if (UserSave* save = GameSave::GetUserSave()) save->LevelToLoad = design;
+  // Starts the game at a level design, as --level does. straightToRound skips the platforms (the
+  // level controller's startWithMinigame); `spots`, when given, replace the round's drawn distances.
+  void StartAt(int design, bool straightToRound = false, std::vector<int32_t> spots = {}) {
+    spots_ = std::move(spots);
+    engine->Scenes().sceneLoaded.Add([design, straightToRound](hr::Scene& scene, hr::LoadSceneMode) {
+      if (scene.BuildIndex() == 0)
+        if (UserSave* save = GameSave::GetUserSave()) save->LevelToLoad = design;
+      if (straightToRound)
+        if (auto* level = hr::FindObjectOfType<LevelController>()) level->startWithMinigame = true;
     });
     engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
+  }
+  static Minigame* Round() {
+    LevelController* level = LevelController::Instance();
+    return level ? level->Minigame() : nullptr;
+  }
+  // After every frame: the spots given to StartAt go in between the round's draw and its start.
+  void AfterFrame() {
+    Minigame* round = Round();
+    if (round && !spots_.empty() && round->Attempts().empty() && !round->spots.empty()) {
+      round->GenerateMinigame(spots_);
+      spots_.clear();
+    }
+    Watch();
   }
 
   // What each platform's shots did against its defenders.
@@ -153,9 +173,8 @@ class PatientPlayTest : public hr::test::EngineTest {
     for (int i = 0; i < frames; ++i) {
       Step();
       hand.Tick();
-      Watch();
-      LevelController* level = LevelController::Instance();
-      Minigame* round = level ? level->Minigame() : nullptr;
+      AfterFrame();
+      Minigame* round = Round();
       if (round && !round->Attempts().empty() && round->CurrentAttempt() >= round->AttemptsCount()) return;
     }
   }
@@ -212,9 +231,58 @@ class PatientPlayTest : public hr::test::EngineTest {
     w.allDown = down;
   }
 
+  std::vector<int32_t> spots_;
   std::map<const BasicShootingGame*, Watched> watched_;
   std::map<const Shot*, std::vector<Defender*>> idleAtShot_;
 };
+
+// The basket's shake plays on the object the round slides from spot to spot: a score must leave the
+// basket on its own spot, not pull it back to where it stood before the round.
+TEST_F(PatientPlayTest, ScoredMoneyShotsLeaveTheBasketOnTheirSpots) {
+  const std::vector<int32_t> distances{16, 27};
+  StartAt(0, true, distances);
+  level_robot::LevelRobot robot({true, true});
+  int ready = 0;
+  float farthest[2] = {-1, -1};
+  bool shook[2] = {false, false};
+  hr::Ref<Minigame> subscribed;
+  for (int i = 0; i < 60 * 60; ++i) {
+    Step();
+    robot.Tick();
+    AfterFrame();
+    Minigame* round = Round();
+    if (!round || round->Attempts().empty()) continue;
+    if (subscribed.Get() != round) {
+      subscribed = round;
+      round->OnReadyToShoot.Add([&ready](Minigame::AttemptPtr) { ++ready; });
+    }
+    const int k = round->CurrentAttempt();
+    if (k >= round->AttemptsCount()) break;
+    // From its ready point until the attempt is over (the flight, the score's shake, the second after).
+    if (ready != k + 1) continue;
+    Basket* basket = round->Basket();
+    const hr::Vector3 spot = round->Corner()->Position() + hr::Vector3(0, 0, static_cast<float>(distances[k]));
+    const size_t a = static_cast<size_t>(k);
+    farthest[a] = std::max(farthest[a], glm::length(basket->GetTransform().Position() - spot));
+    shook[a] = shook[a] || basket->shaker->IsShaking();
+  }
+  Minigame* round = Round();
+  ASSERT_NE(round, nullptr);
+  ASSERT_EQ(round->AttemptsCount(), 2);
+  ASSERT_EQ(round->shootSession.shotsTaken.size(), 2u);
+  const float amount = round->Basket()->shaker->defaultAmount;
+  for (size_t a = 0; a < 2; ++a) {
+    SCOPED_TRACE("spot " + std::to_string(distances[a]));
+    EXPECT_EQ(round->shootSession.shotsTaken[a]->result.result, ShootResult::Result::Score);
+    EXPECT_TRUE(shook[a]) << "the score shook the basket";
+    EXPECT_GE(farthest[a], 0.0f) << "the attempt was watched";
+    EXPECT_LE(farthest[a], amount + 1e-3f) << "the basket stood on its spot through and after its shake";
+  }
+  EXPECT_LT(
+      glm::length(round->Basket()->GetTransform().Position() - round->Corner()->Position() - hr::Vector3(0, 0, 27)),
+      1e-3f)
+      << "and rests on the last spot";
+}
 
 struct RhythmCase {
   const char* name;

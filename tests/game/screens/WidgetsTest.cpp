@@ -14,7 +14,7 @@ using hr::test::ExpectNear;
 
 class WidgetsTest : public hr::test::EngineTest {};
 
-TEST_F(WidgetsTest, AShakeStaysWithinItsAmountAndEndsWhereItStarted) {
+TEST_F(WidgetsTest, AShakeStaysWithinItsAmountAndEndsWhereItBegan) {
   hr::GameObject& go = hr::GameObject::Create("Basket");
   go.GetTransform().SetLocalPosition({1, 2, 3});
   auto& shaker = go.AddComponent<Brightkit::Shaker>();
@@ -39,6 +39,16 @@ TEST_F(WidgetsTest, AShakeStaysWithinItsAmountAndEndsWhereItStarted) {
   Step(2);
   shaker.SetEnabled(false);
   EXPECT_EQ(go.GetTransform().LocalPosition(), Vector3(1, 2, 3));
+  // Moved between shakes (a basket slid to its next spot), it shakes about and rests where it now is.
+  shaker.SetEnabled(true);
+  go.GetTransform().SetLocalPosition({1, 2, 16});
+  shaker.Shake(0.2f, 0.25f, {});
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_LE(glm::length(go.GetTransform().LocalPosition() - Vector3(1, 2, 16)), 0.25f + 1e-5f) << i;
+    Step();
+  }
+  EXPECT_FALSE(shaker.IsShaking());
+  EXPECT_EQ(go.GetTransform().LocalPosition(), Vector3(1, 2, 16));
 }
 
 TEST_F(WidgetsTest, TheScaleTweenLoopsBackAndForthAndIgnoresAReplay) {
