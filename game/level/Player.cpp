@@ -23,7 +23,13 @@ using CorvaneTools::TouchInput::TouchManager;
 
 namespace Game::Input {
 
+namespace {
+bool FingerSlot(int id) { return id >= 0 && id < Game::Input::ShootInput::kFingerSlots; }
+}  // namespace
+
 void ShootInput::OnDown(const FingerTouch& finger) {
+  ++touchDowns_;
+  if (FingerSlot(finger.id)) onField_[static_cast<size_t>(finger.id)] = !finger.isOverUI;
   if (finger.isOverUI) return;
   OnDownEvent.Invoke();
 }
@@ -31,14 +37,25 @@ void ShootInput::OnDown(const FingerTouch& finger) {
 void ShootInput::OnHeld(const FingerTouch&) { OnHeldEvent.Invoke(); }
 
 void ShootInput::OnUp(const FingerTouch& finger) {
-  if (finger.isOverUI) return;
+  bool onField = false;
+  if (FingerSlot(finger.id)) {
+    onField = onField_[static_cast<size_t>(finger.id)];
+    onField_[static_cast<size_t>(finger.id)] = false;
+  }
+  if (finger.isOverUI && !onField) return;
   OnUpEvent.Invoke();
+}
+
+void ShootInput::OnDisable() {
+  onField_.reset();
+  BaseTouchInput::OnDisable();
 }
 
 void ShootInput::ResetStatics() {
   OnDownEvent.Clear();
   OnUpEvent.Clear();
   OnHeldEvent.Clear();
+  touchDowns_ = 0;
 }
 
 }  // namespace Game::Input

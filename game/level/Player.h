@@ -3,6 +3,7 @@
 // (PlayerCamera). The player follows the level's steps through global events.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -27,7 +28,10 @@ class PathTraveler;
 namespace Game::Input {
 
 // Shots come from touch-downs; the money-shot round also aims with held and up. The callbacks are
-// shared by every instance.
+// shared by every instance. A touch that went down over a UI element is not a shot; one that went
+// down on the play field is released wherever it lifts: a screen's transition that raises the menus'
+// input blocker under the finger (the hint hiding at the first touch of the money-shot round) must
+// not swallow the release that fires the round's shot.
 class ShootInput : public CorvaneTools::TouchInput::BaseTouchInput {
  public:
   using FingerTouch = CorvaneTools::TouchInput::FingerTouch;
@@ -37,13 +41,20 @@ class ShootInput : public CorvaneTools::TouchInput::BaseTouchInput {
   void OnUp(const FingerTouch& finger) override;
   void OnTap(const FingerTouch&) override {}
   void OnSwipe(const CorvaneTools::TouchInput::SwipeInfo&) override {}
+  void OnDisable() override;
 
   static inline hr::Event<> OnDownEvent;
   static inline hr::Event<> OnUpEvent;
   static inline hr::Event<> OnHeldEvent;
+  // Touch-downs seen so far, over UI or not: tells a finger still held from a new touch.
+  static uint64_t TouchDowns() { return touchDowns_; }
+  static constexpr int kFingerSlots = 64;  // finger ids tracked for their touch-down
   // Drops the subscribers (a fresh run; tests).
   static void ResetStatics();
 
+ private:
+  static inline uint64_t touchDowns_ = 0;
+  std::bitset<kFingerSlots> onField_;  // fingers whose touch-down was taken as a shot
 };
 
 }  // namespace Game::Input

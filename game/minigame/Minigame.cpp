@@ -100,6 +100,7 @@ void Minigame::StartGame(Shooter* s) {
   HideMenu(LevelTutoMenu);
   currentAttempt = 0;
   alreadyTouchOnce = false;
+  autoShotTouch_.reset();
   lastShotResult = ShootResult::Result::None;
   if (AnalyticsTracker* tracker = AnalyticsTracker::Instance()) {
     OnShotEnd.Remove(tracker, &AnalyticsTracker::SendEndgameShootEvent);
@@ -226,7 +227,10 @@ void Minigame::FirstTrajectoryUpdate() {
   firstDownOnce = true;
 }
 
+bool Minigame::HeldThroughAutoShot() const { return autoShotTouch_ && *autoShotTouch_ == Input::TouchDowns(); }
+
 void Minigame::UpdateTrajectory() {
+  if (HeldThroughAutoShot()) return;
   if (!alreadyTouchOnce) FirstDownInput();
   if (!firstDownOnce) {
     FirstTrajectoryUpdate();
@@ -240,7 +244,10 @@ void Minigame::UpdateTrajectory() {
     trajectoryDisplay->UpdateDisplay();
   }
   UpdateColor();
-  if (s > trajectorySpeedClamp.y) TriggerShoot();
+  if (s > trajectorySpeedClamp.y) {
+    TriggerShoot();
+    autoShotTouch_ = Input::TouchDowns();
+  }
 }
 
 bool Minigame::PreCalculateShot(hr::Vector3 target, float& rangeToGround, float& distFromSnapping) const {
@@ -323,6 +330,8 @@ void Minigame::TriggerShoot() {
     hr::Log::Errorf("Minigame.TriggerShoot: no basket with a basketTarget on {}", DebugPath());
     return;
   }
+  // The release of the finger that already fired the last attempt by holding on is not a shot.
+  if (HeldThroughAutoShot()) return;
   // A release without its touch-down (the finger was already down when the attempt became ready)
   // fires at the minimum speed rather than at whatever the last attempt left.
   if (!firstDownOnce) FirstTrajectoryUpdate();

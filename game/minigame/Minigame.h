@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -125,9 +126,14 @@ class Minigame : public ShootingGame, public MoneyShotLink {
   void HidePrizeBadge();
   void StopCharge();
 
+  // The finger that held on through an automatic shot: until a new touch-down, its held frames and
+  // its release belong to no attempt.
+  bool HeldThroughAutoShot() const;
+
   hr::Tween basketMove_;
-  uint64_t chargeSound_ = 0;  // the rising tone while the finger is held
-  bool ended_ = false;        // End has run for this round
+  uint64_t chargeSound_ = 0;               // the rising tone while the finger is held
+  bool ended_ = false;                     // End has run for this round
+  std::optional<uint64_t> autoShotTouch_;  // the shooting input's touch-down count at the automatic shot
 };
 
 class MultiplicatorHoop : public hr::Behaviour {

@@ -36,7 +36,7 @@ using CorvaneTools::Menus::Menu;
 struct Rhythm {
   int platformGap;  // between the starts of two platform taps
   int tapHold;      // on the glass for a tap
-  int roundNotice;  // a money-shot prompt seen, before the tap
+  int roundNotice;  // a money-shot attempt seen ready, before the tap
 };
 
 class Hand {
@@ -60,10 +60,8 @@ class Hand {
     }
     Minigame* round = Round();
     if (round && !round->Attempts().empty()) {
-      // The round asks for a touch when its hint shows, and again when each later attempt is ready.
-      const bool hint = TutoShown();
-      if ((hint && !sawHint_) || ReadyChanged(*round)) promptAt_ = frame_ + rhythm_.roundNotice;
-      sawHint_ = sawHint_ || hint;
+      // Each attempt asks for a touch once its basket has stopped.
+      if (ReadyChanged(*round)) promptAt_ = frame_ + rhythm_.roundNotice;
       if (promptAt_ >= 0 && frame_ >= promptAt_) {
         promptAt_ = -1;
         Press(true);
@@ -85,11 +83,6 @@ class Hand {
     LevelController* level = LevelController::Instance();
     return level ? level->Minigame() : nullptr;
   }
-  static bool TutoShown() {
-    auto* manager = CorvaneTools::Menus::MenuManager::Instance();
-    Menu* tuto = manager ? manager->MenuList().MoneyShotTutoMenu() : nullptr;
-    return tuto && tuto->State() == Menu::States::Shown;
-  }
   static bool PlatformWaiting() {
     LevelController* level = LevelController::Instance();
     if (!level) return false;
@@ -97,13 +90,13 @@ class Hand {
       if (p->shootSession.shotAttemptCount > 0 && !p->isLastShot && p->GetGameObject().ActiveInHierarchy()) return true;
     return false;
   }
-  // A new attempt became ready since the last look (past the first, whose prompt is the hint).
+  // An attempt became ready since the last look.
   bool ReadyChanged(Minigame& round) {
     if (subscribed_.Get() != &round) {
       subscribed_ = &round;
       round.OnReadyToShoot.Add([this](Minigame::AttemptPtr) { ++readies_; });
     }
-    const bool changed = readies_ > seenReadies_ && readies_ > 1;
+    const bool changed = readies_ > seenReadies_;
     seenReadies_ = readies_;
     return changed;
   }
@@ -120,7 +113,7 @@ class Hand {
   Rhythm rhythm_;
   hr::Ref<Minigame> subscribed_;
   int frame_ = 0, upAt_ = 0, nextTapAt_ = 0, promptAt_ = -1, readies_ = 0, seenReadies_ = 0;
-  bool down_ = false, roundTap_ = false, pendingRoundCheck_ = false, sawHint_ = false;
+  bool down_ = false, roundTap_ = false, pendingRoundCheck_ = false;
 };
 
 class PatientPlayTest : public hr::test::EngineTest {
@@ -313,5 +306,88 @@ INSTANTIATE_TEST_SUITE_P(Rhythms, PatientRhythmTest,
                                            RhythmCase{"Taps1000msApart", {60, 9, 30}},
                                            RhythmCase{"Taps700msApart", {42, 7, 30}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace patient_play_test
+
+namespace patient_play_test {
+
+struct QuickTapCase {
+  const char* name;
+  Rhythm rhythm;
+};
+
+class QuickTapTest : public PatientPlayTest, public ::testing::WithParamInterface<QuickTapCase> {};
+
+// A touch released at once fires at the round's lowest speed, the first attempt's included: the hint
+// hiding at the round's first touch raises the menus' input blocker under the finger, and its release
+// must still fire.
+TEST_P(QuickTapTest, EveryQuickTapOfTheRoundThrowsABall) {
+  StartAt(0, true);
+  Hand hand(GetParam().rhythm);
+  Play(hand, 60 * 60);
+  Minigame* round = Round();
+  ASSERT_NE(round, nullptr);
+  ASSERT_GT(round->AttemptsCount(), 1);
+  EXPECT_EQ(hand.roundTaps, round->AttemptsCount()) << "one tap an attempt";
+  std::vector<size_t> expected;
+  for (size_t i = 1; i <= hand.roundShotsAfterTap.size(); ++i) expected.push_back(i);
+  EXPECT_EQ(hand.roundShotsAfterTap, expected) << "each tap threw its ball at once";
+  for (const ShotPtr& shot : round->shootSession.shotsTaken) EXPECT_EQ(shot->result.result, ShootResult::Result::Miss);
+  // At the lowest speed, grown only by the frames the finger was on the glass.
+  const float held = static_cast<float>(GetParam().rhythm.tapHold) / 60.0f;
+  EXPECT_GE(round->trajectorySpeed, round->trajectorySpeedClamp.x);
+  EXPECT_LE(round->trajectorySpeed, round->trajectorySpeedClamp.x + round->trajectoryIncreaseSpeed * held + 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, QuickTapTest,
+                         ::testing::Values(QuickTapCase{"Tap50msAtOnce", {60, 3, 2}},
+                                           QuickTapCase{"Tap150msAtOnce", {60, 9, 2}},
+                                           QuickTapCase{"Tap50msAfterALook", {60, 3, 40}},
+                                           QuickTapCase{"Tap150msAfterALook", {60, 9, 40}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace patient_play_test
+
+namespace patient_play_test {
+
+// Held past the longest arc, an attempt fires by itself; the finger still held when the next attempt
+// is ready aims nothing, and its release fires nothing: the next attempt waits for a new touch-down.
+TEST_F(PatientPlayTest, AFingerHeldThroughAnAutomaticShotSpendsNoSecondAttempt) {
+  StartAt(0, true);
+  int ready = 0;
+  hr::Ref<Minigame> subscribed;
+  auto stepUntil = [&](int frames, auto done) {
+    for (int i = 0; i < frames && !done(); ++i) {
+      Step();
+      AfterFrame();
+      Minigame* round = Round();
+      if (round && subscribed.Get() != round) {
+        subscribed = round;
+        round->OnReadyToShoot.Add([&ready](Minigame::AttemptPtr) { ++ready; });
+      }
+    }
+    return done();
+  };
+  auto shots = [&] { return Round() ? Round()->shootSession.shotsTaken.size() : 0u; };
+  hr::InputSource& input = hr::InputSource::Of(*engine);
+  const hr::Vector2 at{static_cast<float>(hr::Screen::Width()) * 0.5f,
+                       static_cast<float>(hr::Screen::Height()) * 0.45f};
+
+  ASSERT_TRUE(stepUntil(60 * 20, [&] { return ready == 1; })) << "the first attempt is ready";
+  input.PushDown(0, at);
+  ASSERT_TRUE(stepUntil(60 * 30, [&] { return ready == 2; })) << "held on: fired by itself, the next one ready";
+  EXPECT_EQ(shots(), 1u);
+  stepUntil(60 * 5, [] { return false; });  // still held, longer than an automatic shot takes
+  EXPECT_EQ(shots(), 1u) << "the held finger does not aim the next attempt";
+  EXPECT_FALSE(Round()->trajectoryDisplay->GetGameObject().ActiveSelf()) << "no arc grows";
+  input.PushUp(0, at);
+  stepUntil(10, [] { return false; });
+  EXPECT_EQ(shots(), 1u) << "its release fires nothing";
+  input.PushDown(0, at);
+  stepUntil(3, [] { return false; });
+  input.PushUp(0, at);
+  stepUntil(3, [] { return false; });
+  EXPECT_EQ(shots(), 2u) << "a new tap fires the next attempt";
+}
 
 }  // namespace patient_play_test

@@ -133,6 +133,30 @@ TEST_F(PlayerTest, ShotInputCallbacksSkipFingersOverUiExceptHeld) {
   EXPECT_TRUE(calls.empty());
 }
 
+// A screen's transition raises the menus' input blocker under a finger already down on the play field:
+// that touch is still lifted on the field; a touch that went down over UI stays a UI touch.
+TEST_F(PlayerTest, ATouchTakenOnTheFieldIsReleasedWhereverItLifts) {
+  int ups = 0;
+  Game::Input::ShootInput::OnUpEvent.Add([&] { ++ups; });
+  auto& input = *player->ShootInput();
+  struct Case {
+    bool downOverUI, upOverUI;
+    int ups;
+  };
+  // In this order: each release ends its touch, so a field touch leaves nothing behind for the next.
+  const Case cases[] = {{false, true, 1}, {false, false, 1}, {true, true, 0}, {true, false, 1}};
+  for (const Case& c : cases) {
+    ups = 0;
+    CorvaneTools::TouchInput::FingerTouch finger;
+    finger.id = 1;
+    finger.isOverUI = c.downOverUI;
+    input.OnDown(finger);
+    finger.isOverUI = c.upOverUI;
+    input.OnUp(finger);
+    EXPECT_EQ(ups, c.ups) << "down over UI " << c.downOverUI << ", up over UI " << c.upOverUI;
+  }
+}
+
 // --- the camera rig -----------------------------------------------------------------------------
 
 class PlayerCameraTest : public LevelTest {
