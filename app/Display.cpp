@@ -10,12 +10,7 @@
 
 namespace hr::app {
 
-void LoadFonts() {
-#ifdef HR_ASSETS_DIR
-  if (FontAtlas::Shared().Load(std::filesystem::path(HR_ASSETS_DIR) / "fonts")) return;
-#endif
-  FontAtlas::Shared().LoadDefault();
-}
+void LoadFonts() { FontAtlas::Shared().LoadDefault(); }
 
 namespace {
 

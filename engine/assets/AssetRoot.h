@@ -1,15 +1,5 @@
-// Where content files are read from: <root>/resources, <root>/scenes, <root>/prefabs.
+// The asset root lives with the file access in engine/platform, below the fonts and the renderer
+// that read from it too.
 #pragma once
 
-#include <filesystem>
-
-namespace hr::Assets {
-
-// The folder in use: the one set, else DefaultRoot().
-std::filesystem::path Root();
-void SetRoot(std::filesystem::path root);
-// $HR_ASSETS_DIR when set; else the first "assets" folder found beside the executable or above
-// it (so a build tree finds the repository's assets); else ./assets.
-std::filesystem::path DefaultRoot();
-
-}  // namespace hr::Assets
+#include "engine/platform/AssetRoot.h"

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetFile.h"
+#include "engine/platform/AssetRoot.h"
 #include "engine/render/TrueType.h"
 
 namespace hr {
@@ -179,14 +180,7 @@ bool FontAtlas::Load(const std::filesystem::path& dir) {
 }
 
 bool FontAtlas::LoadDefault() {
-  std::vector<std::filesystem::path> dirs;
-  if (const char* src = std::getenv("HR_SOURCE_DIR")) dirs.emplace_back(std::filesystem::path(src) / "assets/fonts");
-#ifdef HR_SOURCE_DIR
-  dirs.emplace_back(std::filesystem::path(HR_SOURCE_DIR) / "assets/fonts");
-#endif
-  dirs.emplace_back("assets/fonts");
-  dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
-  for (const auto& d : dirs) {
+  for (const auto& d : Assets::FontFolders()) {
     if (AssetFile::Exists(d / "DejaVuSans.ttf") && AssetFile::Exists(d / "DejaVuSans-Bold.ttf")) return Load(d);
   }
   Log::Error("FontAtlas: no folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf was found");

@@ -34,8 +34,8 @@ class FontAtlas {
   // Loads DejaVuSans.ttf and DejaVuSans-Bold.ttf from dir and rasterises printable ASCII and
   // Latin-1. A missing or malformed font is logged with its path and leaves the atlas as it was.
   bool Load(const std::filesystem::path& dir);
-  // Loads from the first folder that has the fonts: $HR_SOURCE_DIR/assets/fonts, ./assets/fonts,
-  // the system DejaVu folder.
+  // Loads from the first folder that has the fonts (Assets::FontFolders: the content's fonts/,
+  // then the system DejaVu folder).
   bool LoadDefault();
   bool IsLoaded() const { return loaded_; }
 

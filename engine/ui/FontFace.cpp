@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetFile.h"
+#include "engine/platform/AssetRoot.h"
 #include "engine/render/TrueType.h"
 
 namespace hr {
@@ -12,16 +13,6 @@ namespace hr {
 namespace {
 stbtt_fontinfo* Info(void* p) { return static_cast<stbtt_fontinfo*>(p); }
 
-std::vector<std::filesystem::path> FontDirs() {
-  std::vector<std::filesystem::path> dirs;
-  if (const char* d = std::getenv("HR_SOURCE_DIR")) dirs.emplace_back(std::filesystem::path(d) / "assets/fonts");
-  dirs.emplace_back("assets/fonts");
-#ifdef HR_UI_FONTS_DIR
-  dirs.emplace_back(HR_UI_FONTS_DIR);
-#endif
-  dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
-  return dirs;
-}
 }  // namespace
 
 FontFace::~FontFace() { delete Info(info_); }
@@ -57,7 +48,7 @@ const FontFace& FontFace::Get(Weight weight) {
   std::call_once(once, [] {
     const char* files[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     for (int i = 0; i < 2; ++i) {
-      for (const auto& dir : FontDirs()) {
+      for (const auto& dir : Assets::FontFolders()) {
         if (!AssetFile::Exists(dir / files[i])) continue;
         faces[i] = Load(dir / files[i]);
         if (faces[i]) break;

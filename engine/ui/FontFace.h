@@ -17,7 +17,7 @@ class FontFace {
   enum class Weight { Regular = 0, Bold = 1 };
 
   // The shipped DejaVu faces, loaded on first use from the first folder that has them
-  // ($HR_SOURCE_DIR/assets/fonts, ./assets/fonts, the build's source tree, the system DejaVu folder).
+  // (Assets::FontFolders: the content's fonts/, then the system DejaVu folder).
   // A face that cannot be loaded is logged once and replaced by fixed fallback metrics.
   static const FontFace& Get(Weight weight);
 

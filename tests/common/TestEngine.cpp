@@ -55,6 +55,8 @@ EngineTest::EngineTest() {
 }
 EngineTest::~EngineTest() { engine.reset(); }
 
+std::filesystem::path AssetsDir() { return HR_TEST_ASSETS_DIR; }
+
 std::filesystem::path SourceDir() {
   if (const char* d = std::getenv("HR_SOURCE_DIR")) return d;
 #ifdef HR_SOURCE_DIR

@@ -67,7 +67,10 @@ class EngineTest : public FreshProcessTest {
   std::unique_ptr<Engine> engine;
 };
 
-// The repository root, for fixtures and shipped assets.
+// The repository root, for the tests' own fixtures under tests/.
 std::filesystem::path SourceDir();
+// The content folder of the build (the checkout's assets/), wherever the build tree is. Every test
+// program starts with it as the asset root (Assets::SetProgramRoot).
+std::filesystem::path AssetsDir();
 
 }  // namespace hr::test

@@ -59,7 +59,7 @@ TEST_F(ContentLinkingTest, EveryModuleRegistersWithoutClashes) {
 }
 
 TEST_F(ContentLinkingTest, ShippedContentNamesOnlyKnownTypes) {
-  EXPECT_EQ(ValidateAssets(HR_ASSETS_DIR), std::vector<std::string>{});
+  EXPECT_EQ(ValidateAssets(hr::test::AssetsDir()), std::vector<std::string>{});
 }
 
 }  // namespace

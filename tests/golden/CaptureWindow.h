@@ -17,7 +17,7 @@ inline bool OpenHiddenWindow(Engine& engine, SdlGlBackend*& backend, int width, 
   const char* d = std::getenv("DISPLAY");
   if (!(d && *d)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("LP_NUM_THREADS", "0", 0);
-  if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
+  if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::AssetsDir() / "fonts");
   backend = &engine.GetOrAddSubsystem<SdlGlBackend>();
   BackendSettings bs;
   bs.hidden = true;

@@ -49,8 +49,7 @@ class GameScreensTest : public test::EngineTest {
     {
       Engine::Batch batch(*engine);
       std::vector<std::string> errors;
-      loaded =
-          LoadSceneFile(test::SourceDir() / "assets/scenes/Menus.json", *engine->Scenes().GetActiveScene(), errors);
+      loaded = LoadSceneFile(test::AssetsDir() / "scenes/Menus.json", *engine->Scenes().GetActiveScene(), errors);
       for (const std::string& e : errors) ADD_FAILURE() << e;
     }
     level = &GameObject::Create("Level").AddComponent<StandInLevel>();

@@ -73,7 +73,7 @@ class GoldenImageTest : public test::FreshProcessTest, public ::testing::WithPar
     EngineSettings settings;
     settings.seed = 0;
     engine = std::make_unique<Engine>(settings);
-    if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::SourceDir() / "assets/fonts");
+    if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().Load(test::AssetsDir() / "fonts");
     backend = &engine->GetOrAddSubsystem<SdlGlBackend>();
     BackendSettings bs;
     bs.hidden = true;

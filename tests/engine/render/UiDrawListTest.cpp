@@ -8,7 +8,7 @@ namespace {
 
 const FontAtlas& Fonts() {
   static FontAtlas atlas;
-  if (!atlas.IsLoaded()) atlas.Load(test::SourceDir() / "assets/fonts");
+  if (!atlas.IsLoaded()) atlas.Load(test::AssetsDir() / "fonts");
   return atlas;
 }
 

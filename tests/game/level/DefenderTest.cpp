@@ -210,7 +210,7 @@ TEST_F(DefenderTest, TheBlockEffectIsACopyReturnedToThePoolAfterTwoSeconds) {
 // The shipped template: its parts are wired, its blocker starts off, a block makes it tumble, and
 // from the ground it blocks no more.
 TEST_F(DefenderTest, TheTemplateBlocksTumblesAndThenBlocksNoMore) {
-  Assets::SetRoot(SourceDir() / "assets");
+  Assets::SetRoot(AssetsDir());
   InstallContentLoader(*engine);
   std::string error;
   Prefab* prefab = AssetStore::Current().LoadPrefab("prefabs/Defender", error);

@@ -16,7 +16,7 @@ namespace {
 class ShootingRangeTest : public LevelTest {
  protected:
   ShootingRangeTest() {
-    hr::Assets::SetRoot(hr::test::SourceDir() / "assets");
+    hr::Assets::SetRoot(hr::test::AssetsDir());
     EventDispatcher::Bind(EGlobal::CameraBlockShake, EventDispatcher::Action([this] { ++blockShakes; }));
     engine->Scenes().SetBuildList({"shooting-range"});
     engine->Scenes().LoadSceneAsync("shooting-range");

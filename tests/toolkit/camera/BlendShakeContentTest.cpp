@@ -105,7 +105,7 @@ TEST_F(BlendShakeContentTest, AShakeIsANamedSettingsRecord) {
 
 // The block shake ships as a settings record and loads as one.
 TEST_F(BlendShakeContentTest, TheShippedBlockShakeLoads) {
-  hr::Assets::SetRoot(hr::test::SourceDir() / "assets");
+  hr::Assets::SetRoot(hr::test::AssetsDir());
   std::shared_ptr<Shake> block = hr::Resources::LoadRecord<Shake>("BlockShake");
   ASSERT_NE(block, nullptr);
   EXPECT_FALSE(block->loop);

@@ -258,7 +258,7 @@ TEST_F(LevelManagerTest, RequestsThatCannotBeAnsweredAreErrors) {
 // The example a reader can copy: three template levels in assets/resources/Examples, looping from
 // the second, loaded one after the other through the manager.
 TEST_F(LevelManagerTest, ExampleTemplateSequenceFromContentFiles) {
-  hr::Assets::SetRoot(hr::test::SourceDir() / "assets");
+  hr::Assets::SetRoot(hr::test::AssetsDir());
   auto* example = hr::Resources::Load<LevelSequenceByLoop>("Examples/TemplateLevelSequence");
   ASSERT_NE(example, nullptr);
   manager->m_levelSequence = example;

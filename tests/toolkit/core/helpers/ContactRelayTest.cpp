@@ -224,7 +224,7 @@ TEST_F(ContactRelayTest, TwoDimensionalTriggerRelaysTaggedEntersAndExits) {
 // The example a reader can copy: assets/scenes/trigger-door.json. A cube tagged Player slides
 // through a trigger zone whose event lists open the door on enter and close it on exit.
 TEST_F(ContactRelayTest, ExampleDoorOpensWhilePlayerIsInTheZone) {
-  std::ifstream file(hr::test::SourceDir() / "assets/scenes/trigger-door.json");
+  std::ifstream file(hr::test::AssetsDir() / "scenes/trigger-door.json");
   std::stringstream text;
   text << file.rdbuf();
   ASSERT_TRUE(hr::test::LoadSceneTextCleanly(text.str()));
