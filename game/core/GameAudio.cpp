@@ -4,51 +4,156 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <set>
 
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
 #include "engine/platform/AssetFile.h"
+#include "engine/reflect/Reflect.h"
+
+namespace Game {
+
+const SoundMoment* SoundTable::Find(std::string_view moment) const {
+  for (const SoundMoment& m : moments)
+    if (m.name == moment) return &m;
+  return nullptr;
+}
+
+std::vector<std::string> SoundTable::Problems() const {
+  std::vector<std::string> problems;
+  std::set<std::string, std::less<>> seen;
+  for (size_t i = 0; i < moments.size(); ++i) {
+    const SoundMoment& m = moments[i];
+    const std::string where = fmt::format("moments[{}] '{}'", i, m.name);
+    if (m.name.empty()) problems.push_back(fmt::format("moments[{}]: the moment has no name", i));
+    if (!seen.insert(m.name).second) problems.push_back(where + ": the moment is listed twice");
+    for (size_t j = 0; j < m.sounds.size(); ++j) {
+      const SoundClip& s = m.sounds[j];
+      const std::string at = fmt::format("{}, sounds[{}]", where, j);
+      if (s.clip.empty()) problems.push_back(at + ": no clip");
+      if (!(s.volume >= 0 && s.volume <= 1))
+        problems.push_back(fmt::format("{}: volume {} is not in [0, 1]", at, s.volume));
+      if (!(s.pitch.x >= 0.25f && s.pitch.y <= 4 && s.pitch.x <= s.pitch.y))
+        problems.push_back(fmt::format("{}: pitch [{}, {}] is not a range within [0.25, 4]", at, s.pitch.x, s.pitch.y));
+    }
+  }
+  return problems;
+}
+
+}  // namespace Game
 
 namespace Game::Sound {
 
 using CorvaneTools::AudioManager::AudioManager;
-
-Handle Effect(std::string_view clip, float volume) {
-  AudioManager* m = AudioManager::Instance();
-  return m ? m->PlayEffect(clip, volume) : 0;
-}
-
-Handle Ui(std::string_view clip, float volume) {
-  AudioManager* m = AudioManager::Instance();
-  return m ? m->PlayUI(clip, volume) : 0;
-}
-
-void Stop(Handle handle) {
-  if (!handle) return;
-  if (AudioManager* m = AudioManager::Instance()) m->Stop(handle);
-}
+using CorvaneTools::AudioManager::Channel;
 
 namespace {
-constexpr int kCoinSteps = 6;
-constexpr float kCoinBurstGap = 0.4f;  // unscaled seconds of quiet that start a new burst
-int g_coinStep = 0;
-float g_lastCoin = -1;
+struct StepState {
+  size_t next = 0;
+  float last = -1;
+};
+std::map<std::string, StepState, std::less<>> g_steps;
+std::set<std::string, std::less<>> g_reported;  // moments already logged as missing
+bool g_reportedNoTable = false;
+// The sounds' own draws: the game's generator must give the same run whatever the sounds do.
+hr::RandomGenerator g_random{0x50f7};
 [[maybe_unused]] const bool kProcessReset = hr::OnProcessReset("Game sounds", [] {
-  g_coinStep = 0;
-  g_lastCoin = -1;
+  g_steps.clear();
+  g_reported.clear();
+  g_reportedNoTable = false;
+  g_random.Seed(0x50f7);
 });
+
+Handle PlayClip(const SoundClip& s, float volume) {
+  AudioManager* m = AudioManager::Instance();
+  if (!m) return 0;
+  if (s.channel == Channel::Music) {
+    m->PlayMusic(s.clip);
+    return 0;
+  }
+  const float pitch = s.pitch.x < s.pitch.y ? g_random.Range(s.pitch.x, s.pitch.y) : s.pitch.x;
+  return m->Play(s.channel, s.clip, s.volume * volume, 0, pitch);
+}
 }  // namespace
+
+const std::vector<std::string_view>& Moments() {
+  static const std::vector<std::string_view> all = {
+      Throw, Swish, Rim, BonusBall, Block, MoneyShotCharge, MoneyShotScore, CoinFly, CoinLand, Claim, PlayMusic};
+  return all;
+}
+
+const SoundTable* Table() {
+  if (!hr::Engine::TryCurrent()) return nullptr;
+  const SoundTable* table = hr::Resources::Load<SoundTable>(kTableName);
+  if (!table && !g_reportedNoTable) {
+    g_reportedNoTable = true;
+    hr::Log::Errorf("Sound: no sound table (resources/{}.json); the game plays no sound", kTableName);
+  }
+  return table;
+}
+
+Playing Raise(std::string_view moment, float volume) {
+  Playing playing;
+  const SoundTable* table = Table();
+  if (!table) return playing;
+  const SoundMoment* m = table->Find(moment);
+  if (!m) {
+    if (g_reported.insert(std::string(moment)).second)
+      hr::Log::Warningf("Sound: the moment '{}' is not in the sound table; nothing plays", moment);
+    return playing;
+  }
+  if (m->sounds.empty()) return playing;
+  switch (m->pick) {
+    case SoundMoment::Pick::All:
+      for (size_t i = 0; i < m->sounds.size() && i < playing.handles.size(); ++i)
+        playing.handles[i] = PlayClip(m->sounds[i], volume);
+      break;
+    case SoundMoment::Pick::Random:
+      playing.handles[0] =
+          PlayClip(m->sounds[static_cast<size_t>(g_random.Range(0, static_cast<int>(m->sounds.size())))], volume);
+      break;
+    case SoundMoment::Pick::Step: {
+      auto it = g_steps.find(moment);
+      if (it == g_steps.end()) it = g_steps.emplace(std::string(moment), StepState{}).first;
+      StepState& step = it->second;
+      const float now = hr::Time::UnscaledTime();
+      if (step.last < 0 || now < step.last || now - step.last > m->stepGap) step.next = 0;
+      step.last = now;
+      playing.handles[0] = PlayClip(m->sounds[std::min(step.next, m->sounds.size() - 1)], volume);
+      step.next = std::min(step.next + 1, m->sounds.size() - 1);
+      break;
+    }
+  }
+  return playing;
+}
+
+void Stop(Playing& playing) {
+  AudioManager* m = AudioManager::Instance();
+  for (Handle& h : playing.handles) {
+    if (h && m) m->Stop(h);
+    h = 0;
+  }
+}
+
+void StopMusic() {
+  if (AudioManager* m = AudioManager::Instance()) m->StopMusic();
+}
 
 std::vector<std::string> AllNames() {
   std::vector<std::string> names;
-  for (std::string_view n :
-       {Throw, Swish, Rim, BonusBall, Block, MoneyShotCharge, MoneyShotScore, CoinFly, Claim, PlayMusic})
-    names.emplace_back(n);
-  for (int i = 1; i <= kCoinSteps; ++i) names.push_back(fmt::format("coin-land-{}", i));
+  if (const SoundTable* table = Table())
+    for (const SoundMoment& m : table->moments)
+      for (const SoundClip& s : m.sounds)
+        if (std::find(names.begin(), names.end(), s.clip) == names.end()) names.push_back(s.clip);
   // Played by the toolkit by default: the button tap and the wipe.
-  names.emplace_back("ui-tap");
-  names.emplace_back("wipe");
+  for (const char* own : {"ui-tap", "wipe"})
+    if (std::find(names.begin(), names.end(), own) == names.end()) names.emplace_back(own);
   return names;
 }
 
@@ -132,6 +237,21 @@ std::string SoundFileProblem(std::string_view bytes, bool ogg) {
 
 std::vector<std::string> CheckFiles(const std::filesystem::path& assetsRoot) {
   std::vector<std::string> problems;
+  const std::string tableFile = (assetsRoot / "resources" / (std::string(kTableName) + ".json")).string();
+  std::string error;
+  hr::Asset* asset = hr::AssetStore::Current().LoadResource(kTableName, error);
+  const auto* table = dynamic_cast<const SoundTable*>(asset);
+  if (!table) {
+    problems.push_back(asset ? tableFile + ": not a Game.SoundTable" : error);
+    return problems;
+  }
+  for (const std::string& p : table->Problems()) problems.push_back(tableFile + ": " + p);
+  for (std::string_view moment : Moments())
+    if (!table->Find(moment))
+      problems.push_back(
+          fmt::format("{}: the game raises '{}', which the table does not list (an empty "
+                      "\"sounds\" list keeps it silent)",
+                      tableFile, moment));
   for (const std::string& name : AllNames()) {
     const auto base = assetsRoot / "audio" / name;
     const auto ogg = std::filesystem::path(base).concat(".ogg");
@@ -154,20 +274,25 @@ std::vector<std::string> CheckFiles(const std::filesystem::path& assetsRoot) {
   return problems;
 }
 
-Handle CoinLand() {
-  const float now = hr::Time::UnscaledTime();
-  if (g_lastCoin < 0 || now < g_lastCoin || now - g_lastCoin > kCoinBurstGap) g_coinStep = 0;
-  g_lastCoin = now;
-  g_coinStep = std::min(g_coinStep + 1, kCoinSteps);
-  return Effect(fmt::format("coin-land-{}", g_coinStep));
-}
-
-void Music(std::string_view music) {
-  if (AudioManager* m = AudioManager::Instance()) m->PlayMusic(music);
-}
-
-void StopMusic() {
-  if (AudioManager* m = AudioManager::Instance()) m->StopMusic();
-}
-
 }  // namespace Game::Sound
+
+HR_REFLECT(Game::SoundClip) {
+  HR_FIELD(clip);
+  HR_FIELD(volume);
+  HR_FIELD(pitch);
+  HR_FIELD(channel);
+}
+
+HR_REFLECT(Game::SoundMoment) {
+  HR_FIELD(name);
+  HR_FIELD(pick);
+  HR_FIELD(stepGap);
+  HR_FIELD(sounds);
+}
+
+HR_REFLECT(Game::SoundTable) { HR_FIELD(moments); }
+
+static const bool kPicks =
+    hr::reflect::RegisterEnum<Game::SoundMoment::Pick>("SoundMoment.Pick", {{"All", Game::SoundMoment::Pick::All},
+                                                                            {"Random", Game::SoundMoment::Pick::Random},
+                                                                            {"Step", Game::SoundMoment::Pick::Step}});

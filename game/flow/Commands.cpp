@@ -165,7 +165,7 @@ void EnterLevelCommand::Execute() {
 
 void LevelStartCommand::Execute() {
   EventDispatcher::Dispatch(EGlobal::StartLevel);
-  Game::Sound::Music(Game::Sound::PlayMusic);
+  Game::Sound::Raise(Game::Sound::PlayMusic);
   UserSave* save = GameSave::GetUserSave();
   save->LastLevel = save->LevelToLoad;
   save->Save();

@@ -155,7 +155,7 @@ void Ball::OnShotTrajectoryEnd() {
   if (result == ShootResult::Result::Block) {
     PlayBlockedAnim();
     EventDispatcher::Dispatch(EGlobal::CameraBlockShake);
-    Game::Sound::Effect(Game::Sound::Block);
+    Game::Sound::Raise(Game::Sound::Block);
     hr::Haptics::LightImpact();
     if (blockFxPrefab) {
       hr::Transform& t = GetTransform();
@@ -227,7 +227,7 @@ void Ball::OnCollisionEnter(const hr::Collision& collision) {
   // The hoop, its board and pole are obstacles: a ball that strikes them rings, whether it was
   // missed or drops through after a score; a ball that merely rolls against them does not.
   if (other->Layer() == obstacle && glm::length(collision.relativeVelocity) > kRimSoundSpeed)
-    Game::Sound::Effect(Game::Sound::Rim, std::min(1.0f, glm::length(collision.relativeVelocity) / kRimLoudSpeed));
+    Game::Sound::Raise(Game::Sound::Rim, std::min(1.0f, glm::length(collision.relativeVelocity) / kRimLoudSpeed));
   if (!isInPhysicBasedTrajectory) return;
   if (other->Layer() != ground && other->Layer() != obstacle) return;
   EndFlight();

@@ -15,8 +15,8 @@
 
 void Basket::OnScore(Ball& ball) {
   PlayScoreFX(ball.type == Ball::BallType::Bonus ? 1 : 0);
-  Game::Sound::Effect(Game::Sound::Swish);
-  if (ball.type == Ball::BallType::Bonus) Game::Sound::Effect(Game::Sound::BonusBall);
+  Game::Sound::Raise(Game::Sound::Swish);
+  if (ball.type == Ball::BallType::Bonus) Game::Sound::Raise(Game::Sound::BonusBall);
   Shake();
   if (ball.scorePoints > 1 && pointDisplayRef) {
     hr::Transform& at = pointDisplayRef->GetTransform();
@@ -29,8 +29,8 @@ void Basket::OnScore(Ball& ball) {
 void Basket::OnScoreForMinigame(Ball&, float scoreRate, float moneyRate) {
   PlayScoreFXByRate(scoreRate);
   PlayMoneyFXByRate(moneyRate);
-  Game::Sound::Effect(Game::Sound::Swish);
-  Game::Sound::Effect(Game::Sound::MoneyShotScore);
+  Game::Sound::Raise(Game::Sound::Swish);
+  Game::Sound::Raise(Game::Sound::MoneyShotScore);
   Shake();
 }
 

@@ -64,7 +64,7 @@ Ball* Shooter::Shoot(ShotPtr shot, bool jump) {
   ball->GetTransform().SetParent(&GetTransform().Root(), true);
   ball->AffectShot(std::move(shot));
   OnShoot.Invoke();
-  Game::Sound::Effect(Game::Sound::Throw);
+  Game::Sound::Raise(Game::Sound::Throw);
   Spawnery::Destroy(ball, kBallLifetime);
   if (jump && jumper) jumper->Jump(0, {});
   lastBall.Reset();

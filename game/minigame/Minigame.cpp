@@ -211,15 +211,12 @@ void Minigame::HidePrizeBadge() {
   if (auto* prize = dynamic_cast<Menus::MoneyShotPrizeMenu*>(MenuOf(PrizeMenu))) prize->ShowPrize(false);
 }
 
-void Minigame::StopCharge() {
-  Game::Sound::Stop(chargeSound_);
-  chargeSound_ = 0;
-}
+void Minigame::StopCharge() { Game::Sound::Stop(chargeSound_); }
 
 void Minigame::FirstTrajectoryUpdate() {
   trajectorySpeed = trajectorySpeedClamp.x;
   StopCharge();
-  chargeSound_ = Game::Sound::Effect(Game::Sound::MoneyShotCharge);
+  chargeSound_ = Game::Sound::Raise(Game::Sound::MoneyShotCharge);
   if (::Trajectory* arc = Arc()) {
     arc->InitialSpeed = trajectorySpeed;
     trajectoryDisplay->UpdateDisplay();

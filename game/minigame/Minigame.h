@@ -15,6 +15,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
+#include "game/core/GameAudio.h"
 #include "game/core/MoneyShotLink.h"
 #include "game/level/ShootingGame.h"
 
@@ -131,7 +132,7 @@ class Minigame : public ShootingGame, public MoneyShotLink {
   bool HeldThroughAutoShot() const;
 
   hr::Tween basketMove_;
-  uint64_t chargeSound_ = 0;               // the rising tone while the finger is held
+  Game::Sound::Playing chargeSound_;       // the rising tone while the finger is held
   bool ended_ = false;                     // End has run for this round
   std::optional<uint64_t> autoShotTouch_;  // the shooting input's touch-down count at the automatic shot
 };

@@ -79,7 +79,7 @@ void VictoryMenu::OnClickClaim() {
 }
 
 hr::Routine VictoryMenu::Claim() {
-  Game::Sound::Effect(Game::Sound::Claim);
+  Game::Sound::Raise(Game::Sound::Claim);
   hr::Haptics::LightImpact();
   if (auto* manager = CorvaneTools::Menus::MenuManager::Instance())
     if (auto* currency = manager->MenuList().CurrencyMenu<Menus::CurrencyMenu>()) currency->SpawnMoney();

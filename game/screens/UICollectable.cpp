@@ -69,12 +69,12 @@ void UICollectable::Collect(hr::Vector3 fromWorldPos, hr::Vector3 toCanvasPos, b
   coin->GetTransform().SetPosition(p);
   hr::Ref<UICollectable> self(this);
   hr::Ref<hr::GameObject> coinRef(coin);
-  Game::Sound::Effect(Game::Sound::CoinFly);
+  Game::Sound::Raise(Game::Sound::CoinFly);
   hr::Tweens::Move(coin->GetTransform(), toCanvasPos, _duration)
       .SetEase(_easing)
       .SetUpdate(true)
       .OnComplete([self, coinRef, callEndEvent, onEnd = std::move(onEnd)] {
-        Game::Sound::CoinLand();
+        Game::Sound::Raise(Game::Sound::CoinLand);
         if (callEndEvent) {
           if (self) self->OnCollect.Invoke();
           if (onEnd) onEnd();
@@ -114,9 +114,9 @@ hr::Routine UICollectable::SpawnAndCollect(hr::Vector2 screenpos, float pauseDel
   co_await hr::WaitForSeconds{pauseDelay};
   if (!coin) co_return;
   hr::Ref<UICollectable> self(this);
-  Game::Sound::Effect(Game::Sound::CoinFly);
+  Game::Sound::Raise(Game::Sound::CoinFly);
   hr::Tweens::Move(coin->GetTransform(), end, _duration).SetEase(_easing).OnComplete([self, callEndEvent] {
-    Game::Sound::CoinLand();
+    Game::Sound::Raise(Game::Sound::CoinLand);
     if (callEndEvent && self) self->OnCollect.Invoke();
   });
   // Released: it finishes its flight even if this component is switched off, then goes.

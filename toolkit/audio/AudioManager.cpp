@@ -92,7 +92,7 @@ int AudioManager::PickVoice(Channel channel) {
   return oldest;
 }
 
-AudioManager::Handle AudioManager::Play(Channel channel, std::string_view clip, float volume, int loops) {
+AudioManager::Handle AudioManager::Play(Channel channel, std::string_view clip, float volume, int loops, float pitch) {
   if (channel == Channel::Music) {
     hr::Log::Warningf("AudioManager.Play: '{}' asked on the music channel; music plays through PlayMusic", clip);
     return 0;
@@ -100,6 +100,14 @@ AudioManager::Handle AudioManager::Play(Channel channel, std::string_view clip, 
   if (!Mixer::IsOpen()) return 0;
   hr::audio::ClipPtr c = Clip(clip);
   if (!c) return 0;
+  if (std::isfinite(pitch) && pitch > 0) {
+    const int cents = static_cast<int>(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 100.0f));
+    if (cents != 100) {
+      hr::audio::ClipPtr& p = pitched_[{c.get(), cents}];
+      if (!p) p = Mixer::Pitched(c, static_cast<float>(cents) / 100.0f);
+      c = p;
+    }
+  }
   const float now = hr::Time::UnscaledTime();
   auto last = lastStart_.find(clip);
   if (last != lastStart_.end() && loops == 0 && now - last->second.time < minRepeatGap && now >= last->second.time &&
@@ -287,3 +295,8 @@ HR_REFLECT(CorvaneTools::AudioManager::AudioManager) {
   HR_FIELD(minRepeatGap);
   HR_FIELD(buttonTapClip);
 }
+
+static const bool kChannels = hr::reflect::RegisterEnum<CorvaneTools::AudioManager::Channel>(
+    "AudioManager.Channel", {{"Effects", CorvaneTools::AudioManager::Channel::Effects},
+                             {"Music", CorvaneTools::AudioManager::Channel::Music},
+                             {"UI", CorvaneTools::AudioManager::Channel::UI}});

@@ -56,8 +56,9 @@ class AudioManager : public Core::Singleton<AudioManager> {
   }
   Handle PlayUI(std::string_view clip, float volume = 1) { return Play(Channel::UI, clip, volume, 0); }
   // Effects or UI; Music plays through PlayMusic. 0 when nothing plays (muted channels still play,
-  // silently, so a sound switched back on mid-way is heard).
-  Handle Play(Channel channel, std::string_view clip, float volume = 1, int loops = 0);
+  // silently, so a sound switched back on mid-way is heard). A pitch other than 1 plays the clip
+  // that much faster and higher (each pitch resampled once, to the hundredth, and kept).
+  Handle Play(Channel channel, std::string_view clip, float volume = 1, int loops = 0, float pitch = 1);
   void Stop(Handle handle);
   bool IsPlaying(Handle handle) const;
   // The device voice that plays it, -1 when none.
@@ -110,6 +111,8 @@ class AudioManager : public Core::Singleton<AudioManager> {
   Handle nextHandle_ = 0;
   bool muted_[3] = {false, false, false};
   std::map<std::string, hr::audio::ClipPtr, std::less<>> clips_;
+  // Resampled copies by clip and pitch in hundredths.
+  std::map<std::pair<const hr::audio::Clip*, int>, hr::audio::ClipPtr> pitched_;
   struct LastStart {
     float time = 0;
     Handle handle = 0;

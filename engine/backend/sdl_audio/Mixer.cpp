@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -15,6 +16,8 @@ namespace hr::audio {
 class Clip {
  public:
   explicit Clip(Mix_Chunk* chunk) : chunk_(chunk) {}
+  // A chunk over samples the clip owns (a resampled copy).
+  Clip(Mix_Chunk* chunk, std::vector<int16_t> samples) : chunk_(chunk), samples_(std::move(samples)) {}
   ~Clip();
   Clip(const Clip&) = delete;
   Clip& operator=(const Clip&) = delete;
@@ -22,6 +25,7 @@ class Clip {
 
  private:
   Mix_Chunk* chunk_;
+  std::vector<int16_t> samples_;  // freed after the chunk, which only points at them
 };
 
 class Music {
@@ -177,6 +181,38 @@ float ClipLength(const Clip& clip) {
   const int bytesPerSample = SDL_AUDIO_BITSIZE(s.format) / 8;
   const double frames = static_cast<double>(clip.Chunk()->alen) / (bytesPerSample * s.channels);
   return static_cast<float>(frames / s.frequency);
+}
+
+ClipPtr Pitched(const ClipPtr& clip, float pitch) {
+  const State& s = S();
+  if (!s.open || !clip || !clip->Chunk() || !std::isfinite(pitch) || std::abs(pitch - 1.0f) < 0.001f) return clip;
+  // The device's own sample format is what the mixer decoded to; only 16-bit native is resampled.
+  if (s.format != AUDIO_S16SYS || s.channels <= 0) return clip;
+  pitch = std::clamp(pitch, 0.25f, 4.0f);
+  const Mix_Chunk& in = *clip->Chunk();
+  const size_t channels = static_cast<size_t>(s.channels);
+  const size_t frames = in.alen / (sizeof(int16_t) * channels);
+  if (frames < 2) return clip;
+  std::vector<int16_t> source(frames * channels);
+  std::memcpy(source.data(), in.abuf, source.size() * sizeof(int16_t));
+  const size_t outFrames = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(frames) / pitch));
+  std::vector<int16_t> out(outFrames * channels);
+  for (size_t i = 0; i < outFrames; ++i) {
+    const double at = static_cast<double>(i) * pitch;
+    const size_t a = std::min(static_cast<size_t>(at), frames - 1);
+    const size_t b = std::min(a + 1, frames - 1);
+    const double t = at - static_cast<double>(a);
+    for (size_t c = 0; c < channels; ++c)
+      out[i * channels + c] =
+          static_cast<int16_t>(std::lround(source[a * channels + c] * (1.0 - t) + source[b * channels + c] * t));
+  }
+  Mix_Chunk* chunk =
+      Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out.data()), static_cast<Uint32>(out.size() * sizeof(int16_t)));
+  if (!chunk) {
+    Log::Warningf("Mixer.Pitched: {}", Mix_GetError());
+    return clip;
+  }
+  return std::make_shared<const Clip>(chunk, std::move(out));
 }
 
 bool Play(int voice, const ClipPtr& clip, float volume, int loops) {

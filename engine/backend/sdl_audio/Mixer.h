@@ -44,6 +44,10 @@ int VoiceCount();
 // an open device (the clip is converted to its format): closed, none without a log line.
 ClipPtr LoadClip(const std::filesystem::path& file);
 MusicPtr LoadMusic(const std::filesystem::path& file);
+// The clip played `pitch` times faster (and that much higher), resampled once: 2 is an octave up
+// and half as long. Pitches are clamped to [0.25, 4]; 1, a closed device or a clip that cannot be
+// resampled give the clip itself.
+ClipPtr Pitched(const ClipPtr& clip, float pitch);
 // Seconds of sound in the clip.
 float ClipLength(const Clip& clip);
 

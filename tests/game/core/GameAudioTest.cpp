@@ -1,22 +1,116 @@
-// The game's sounds are shipped: every name the game plays has its file in assets/audio.
+// The game's sounds come from the sound table (resources/Sounds.json): what a moment plays, on which
+// channel and how, is content; the shipped table names only shipped clips and covers every moment
+// the game raises.
 #include "game/core/GameAudio.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/assets/AssetStore.h"
 #include "tests/common/TestEngine.h"
+#include "tests/toolkit/audio/AudioTestSupport.h"
 
 namespace game_audio_test {
 
-TEST(GameAudio, EverySoundTheGamePlaysIsShipped) {
-  EXPECT_EQ(Game::Sound::CheckFiles(hr::test::SourceDir() / "assets"), std::vector<std::string>{});
+using CorvaneTools::AudioManager::AudioManager;
+using CorvaneTools::AudioManager::Channel;
+namespace Mixer = hr::audio::Mixer;
+
+class GameAudioTest : public hr::audio::test::AudioTest {
+ protected:
+  void WriteTable(const std::string& moments) {
+    std::ofstream(assets.Path() / "resources" / "Sounds.json")
+        << R"({"type": "Game.SoundTable", "fields": {"moments": [)" << moments << "]}}";
+  }
+  GameAudioTest() { std::filesystem::create_directories(assets.Path() / "resources"); }
+};
+
+using GameAudioShipped = hr::test::EngineTest;
+
+TEST_F(GameAudioShipped, TheShippedTableIsWholeAndEveryClipIsShipped) {
+  EXPECT_EQ(Game::Sound::CheckFiles(hr::test::AssetsDir()), std::vector<std::string>{});
 }
 
-TEST(GameAudio, AMissingSoundIsNamedWithItsFile) {
-  hr::test::TempDir empty;
-  const auto problems = Game::Sound::CheckFiles(empty.Path());
-  ASSERT_EQ(problems.size(), Game::Sound::AllNames().size());
-  EXPECT_NE(problems.front().find((empty.Path() / "audio" / "throw.ogg").string()), std::string::npos);
-  EXPECT_NE(problems.front().find("'throw'"), std::string::npos);
+// A second sound on an existing moment, a UI sound and a moment kept silent, all in the table only.
+TEST_F(GameAudioTest, AMomentPlaysEveryClipTheTableGivesIt) {
+  ASSERT_TRUE(opened);
+  AddClip("swish");
+  AddClip("crowd");
+  AddClip("tap");
+  WriteTable(R"({"name": "Swish", "sounds": [{"clip": "swish"}, {"clip": "crowd", "volume": 0.5}]},
+                {"name": "Claim", "sounds": [{"clip": "tap", "channel": "UI"}]},
+                {"name": "Block", "sounds": []})");
+  AudioManager& manager = *AudioManager::Instance();
+  const Game::Sound::Playing swish = Game::Sound::Raise(Game::Sound::Swish);
+  EXPECT_EQ(manager.PlayingCount(Channel::Effects), 2);
+  EXPECT_TRUE(manager.IsPlaying(swish.handles[0]));
+  EXPECT_TRUE(manager.IsPlaying(swish.handles[1]));
+  Game::Sound::Raise(Game::Sound::Claim);
+  EXPECT_EQ(manager.PlayingCount(Channel::UI), 1);
+  Game::Sound::Raise(Game::Sound::Block);
+  EXPECT_EQ(manager.PlayingCount(Channel::Effects), 2);
+  EXPECT_FALSE(log.Contains(hr::LogType::Warning, "Block")) << "an empty list is a silent moment, not a mistake";
+
+  Game::Sound::Playing stopped = swish;
+  Game::Sound::Stop(stopped);
+  EXPECT_EQ(manager.PlayingCount(Channel::Effects), 0) << "stopping a raise stops each of its sounds";
+}
+
+TEST_F(GameAudioTest, AMomentTheTableLacksIsReportedOnceAndPlaysNothing) {
+  AddClip("swish");
+  WriteTable(R"({"name": "Swish", "sounds": [{"clip": "swish"}]})");
+  Game::Sound::Raise(Game::Sound::Rim);
+  Game::Sound::Raise(Game::Sound::Rim);
+  int reports = 0;
+  for (const auto& l : log.Lines()) reports += l.text.find("'Rim' is not in the sound table") != std::string::npos;
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(AudioManager::Instance()->PlayingCount(Channel::Effects), 0);
+}
+
+TEST_F(GameAudioTest, TheCheckNamesEveryProblemOfTheTable) {
+  AddClip("swish");
+  WriteTable(R"({"name": "Swish", "sounds": [{"clip": "swish"}, {"clip": "nowhere"}]},
+                {"name": "Swish", "sounds": []},
+                {"name": "Throw", "sounds": [{"clip": "swish", "volume": 2}, {"clip": "swish", "pitch": [1.2, 0.8]}]})");
+  const auto problems = Game::Sound::CheckFiles(assets.Path());
+  auto has = [&](const std::string& fragment) {
+    for (const auto& p : problems)
+      if (p.find(fragment) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("moments[1] 'Swish': the moment is listed twice"));
+  EXPECT_TRUE(has("moments[2] 'Throw', sounds[0]: volume 2 is not in [0, 1]"));
+  EXPECT_TRUE(has("moments[2] 'Throw', sounds[1]: pitch [1.2, 0.8]"));
+  EXPECT_TRUE(has("the game raises 'Rim', which the table does not list"));
+  EXPECT_TRUE(has((assets.Path() / "audio" / "nowhere.ogg").string() + ": the sound 'nowhere' is missing"));
+  EXPECT_FALSE(has("'swish' is missing"));
+}
+
+TEST_F(GameAudioTest, ABrokenTableIsAContentErrorNamingItsFile) {
+  std::ofstream(assets.Path() / "resources" / "Sounds.json")
+      << R"({"type": "Game.SoundTable", "fields": {"moments": 3}})";
+  const auto problems = Game::Sound::CheckFiles(assets.Path());
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems.front().find("Sounds.json"), std::string::npos) << problems.front();
+}
+
+// A pitched copy is the clip resampled: twice the pitch, half the length; 1 is the clip itself.
+TEST_F(GameAudioTest, APitchedClipIsResampledToItsLength) {
+  ASSERT_TRUE(opened);
+  AddClip("tone", 1.0f);
+  const hr::audio::ClipPtr clip = AudioManager::Instance()->Clip("tone");
+  ASSERT_NE(clip, nullptr);
+  struct Case {
+    float pitch, length;
+  };
+  for (const Case c : {Case{2.0f, 0.5f}, Case{0.5f, 2.0f}, Case{1.0f, 1.0f}, Case{10.0f, 0.25f}}) {
+    const hr::audio::ClipPtr p = Mixer::Pitched(clip, c.pitch);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(Mixer::ClipLength(*p), c.length, 0.01f) << "pitch " << c.pitch;
+  }
+  EXPECT_EQ(Mixer::Pitched(clip, 1.0f), clip);
+  EXPECT_EQ(Mixer::Pitched(clip, std::nanf("")), clip);
 }
 
 }  // namespace game_audio_test
