@@ -304,16 +304,29 @@ bool ReadEventList(const Json& in, EventList& out, ReadContext& ctx) {
         continue;
       }
     }
-    call.target = Ref<Object>(target);
     if (target) {
       // Checked now, so a misspelt method is a content error rather than a silent no-op later.
       const TypeInfo* type = Registry::Instance().OfObject(*target);
       const MethodInfo* m = type ? type->FindMethod(call.method) : nullptr;
+      // An object given where its component has the method: the first component that has it, as a
+      // designer picks the object of a screen and then its Show.
+      if (auto* go = dynamic_cast<GameObject*>(target); !m && go) {
+        for (const auto& comp : go->Components()) {
+          const TypeInfo* ct = Registry::Instance().OfObject(*comp);
+          if (const MethodInfo* cm = ct ? ct->FindMethod(call.method) : nullptr) {
+            target = comp.get();
+            type = ct;
+            m = cm;
+            break;
+          }
+        }
+      }
       bool callOk = true;
       {
         ReadContext::Scope ms(ctx, "method");
         if (!m) {
-          ctx.Error("'" + call.method + "' is not a method of " + (type ? type->Name() : std::string("that object")));
+          ctx.Error("'" + call.method + "' is not a method of " + (type ? type->Name() : std::string("that object")) +
+                    (dynamic_cast<GameObject*>(target) ? " or of its components" : ""));
           callOk = false;
         } else {
           size_t required = 0;
@@ -336,6 +349,7 @@ bool ReadEventList(const Json& in, EventList& out, ReadContext& ctx) {
         continue;
       }
     }
+    call.target = Ref<Object>(target);
     calls.push_back(std::move(call));
   }
   if (ok) out.calls = std::move(calls);

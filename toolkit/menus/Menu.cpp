@@ -175,4 +175,8 @@ HR_REFLECT(CorvaneTools::Menus::Menu) {
   HR_FIELD(OnHideStartEvent);
   HR_FIELD(OnHideEndEvent);
   HR_FIELD(InInvisibleList);
+  t.Method("Show", &CorvaneTools::Menus::Menu::ShowFromContent, {{"closeShownMenus", false}});
+  t.Method("Hide", &CorvaneTools::Menus::Menu::HideFromContent);
+  t.Method("ShowImmediately", &CorvaneTools::Menus::Menu::ShowImmediatelyFromContent);
+  t.Method("HideImmediately", &CorvaneTools::Menus::Menu::HideImmediatelyFromContent);
 }

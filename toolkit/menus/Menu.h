@@ -68,6 +68,14 @@ class Menu : public hr::Behaviour {
   void Hide(Callback callback = {}, TransitionRef transition = {}, bool autoBlock = true);
   void HideImmediately(Callback callback = {});
 
+  // The calls content event lists make (a button's onClick): "Show" (its argument closeShownMenus,
+  // false when left out), "Hide", "ShowImmediately" and "HideImmediately", each with the menu's
+  // own transition and no callback.
+  void ShowFromContent(bool closeShownMenus) { Show({}, closeShownMenus); }
+  void HideFromContent() { Hide(); }
+  void ShowImmediatelyFromContent() { ShowImmediately(); }
+  void HideImmediatelyFromContent() { HideImmediately(); }
+
   // Screen-space-camera mode on the main UI camera, one unit in front of it.
   void ForceScreenSpaceMode();
 

@@ -123,6 +123,14 @@ void MenuManager::RemoveMenu(Menu& menu) {
   std::erase_if(menusInList, [&](const hr::Ref<Menu>& m) { return m.Get() == &menu || !m; });
 }
 
+void MenuManager::ShowMenu(const std::string& name) {
+  if (Menu* m = GetMenu(name)) m->Show();
+}
+
+void MenuManager::HideMenu(const std::string& name) {
+  if (Menu* m = GetMenu(name)) m->Hide();
+}
+
 void MenuManager::HideAllMenusImmediately() {
   for (Menu* m : ShownOrAlmostMenus()) {
     hr::Ref<Menu> ref(m);
@@ -249,4 +257,8 @@ HR_REFLECT(CorvaneTools::Menus::MenuManager) {
   HR_FIELD(transitionIn);
   HR_FIELD(transitionOut);
   HR_FIELD(menuList);
+  HR_METHOD(ShowMenu, "name");
+  HR_METHOD(HideMenu, "name");
+  t.Method("HideAllMenus", &CorvaneTools::Menus::MenuManager::HideAllMenusFromContent);
+  HR_METHOD(HideAllMenusImmediately);
 }

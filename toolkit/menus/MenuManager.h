@@ -144,6 +144,11 @@ class MenuManager : public Core::Singleton<MenuManager> {
 
   void HideAllMenusImmediately();
   void HideAllMenus(Menu::Callback callback = {});
+  // For content event lists, menus by ID: "ShowMenu" and "HideMenu" as a menu's own Show and Hide
+  // (an unknown name is logged, as GetMenu does), "HideAllMenus" without a callback.
+  void ShowMenu(const std::string& name);
+  void HideMenu(const std::string& name);
+  void HideAllMenusFromContent() { HideAllMenus(); }
 
   void Block();
   void Unblock(bool force = false);

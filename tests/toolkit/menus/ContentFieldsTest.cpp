@@ -8,6 +8,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/Button.h"
 #include "tests/common/TestEngine.h"
 #include "toolkit/menus/MenuManager.h"
 #include "toolkit/menus/Transitions.h"
@@ -194,6 +195,59 @@ TEST_F(MenuContentTest, TheFourEventListsComeFromContent) {
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0]["method"], "SetActive");
   EXPECT_EQ(written[0]["argument"], true);
+}
+
+// A new screen and the buttons that open and close it, written in content only: the buttons'
+// onClick lists call the menus' Show and Hide and the manager's calls by menu name.
+TEST_F(MenuContentTest, AScreenOpenedByAButtonIsContentOnly) {
+  auto button = [](const char* name, hr::Json calls) {
+    return hr::Json{{"name", name}, {"components", {{{"type", "Button"}, {"fields", {{"onClick", calls}}}}}}};
+  };
+  hr::Json home = MenuObject("Home", {{"showAtInit", true}}, 10);
+  hr::Json credits = MenuObject("Credits", hr::Json::object(), 20);
+  home["children"].push_back(button(
+      "Open", {{{"target", {{"ref", 20}}}, {"method", "Show"}}, {{"target", {{"ref", 10}}}, {"method", "Hide"}}}));
+  credits["children"].push_back(
+      button("Back", {{{"target", {{"ref", "manager"}}}, {"method", "HideMenu"}, {"argument", "Credits"}},
+                      {{"target", {{"ref", "manager"}}}, {"method", "ShowMenu"}, {"argument", "Home"}}}));
+  credits["children"].push_back(button("Alone", {{{"target", {{"ref", 10}}}, {"method", "Show"}, {"argument", true}}}));
+  LoadOk({{{"name", "MenuManager"},
+           {"components", {{{"type", "MenuManager"}, {"id", "manager"}}}},
+           {"children", {home, credits}}}});
+  Menu& homeMenu = MenuNamed("Home");
+  Menu& creditsMenu = MenuNamed("Credits");
+  auto click = [](const char* name) {
+    for (hr::Button* b : hr::FindObjectsOfType<hr::Button>(true))
+      if (b->GetGameObject().Name() == name) return b->onClick.Invoke();
+    FAIL() << "no button " << name;
+  };
+  ASSERT_EQ(homeMenu.State(), Menu::States::Shown);
+  ASSERT_EQ(creditsMenu.State(), Menu::States::Hidden);
+
+  click("Open");
+  EXPECT_EQ(creditsMenu.State(), Menu::States::Shown);
+  EXPECT_EQ(homeMenu.State(), Menu::States::Hidden);
+  click("Back");
+  EXPECT_EQ(creditsMenu.State(), Menu::States::Hidden);
+  EXPECT_EQ(homeMenu.State(), Menu::States::Shown);
+  click("Open");
+  homeMenu.ShowImmediately();
+  click("Alone");  // Show with closeShownMenus: the others go
+  EXPECT_EQ(creditsMenu.State(), Menu::States::Hidden);
+  EXPECT_EQ(homeMenu.State(), Menu::States::Shown);
+}
+
+// A call content cannot make is refused where it is written, naming the method.
+TEST_F(MenuContentTest, AMenuCallThatDoesNotExistIsAContentError) {
+  hr::Json menu = MenuObject("Home", hr::Json::object(), 10);
+  menu["children"].push_back(
+      {{"name", "Open"},
+       {"components",
+        {{{"type", "Button"}, {"fields", {{"onClick", {{{"target", {{"ref", 10}}}, {"method", "Open"}}}}}}}}}});
+  std::vector<std::string> errors;
+  EXPECT_FALSE(Load(hr::Json::array({menu}), errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("'Open' is not a method of"), std::string::npos) << errors.front();
 }
 
 // Once the game names a screen's class, wiring a menu of another class there is a content error.
