@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+
+#include <fmt/ranges.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -51,50 +54,107 @@ int AnimatorController::FindState(std::string_view n) const {
   return -1;
 }
 
+namespace {
+// The character's clips.
+AnimatorPose Idle(const ClipContext& ctx) {
+  // Slow breathing: a small rise and a swell of the chest.
+  const float b = std::sin(ctx.time * kTwoPi * 0.5f);
+  AnimatorPose p;
+  p.position.y = 0.02f * b;
+  p.scale = {1.0f + 0.01f * b, 1.0f + 0.02f * b, 1.0f + 0.01f * b};
+  return p;
+}
+AnimatorPose Move(const ClipContext& ctx) {
+  const float s = ctx.animator && ctx.animator->HasParameter("moveSpeed")
+                      ? Mathf::Clamp01(ctx.animator->GetFloat("moveSpeed"))
+                      : 1.0f;
+  // A stride that quickens and deepens with speed, leaning into the walk.
+  const float stride = std::sin(ctx.time * kTwoPi * (1.0f + 1.5f * s));
+  AnimatorPose walk;
+  walk.position.y = 0.08f * std::abs(stride);
+  walk.euler = {10.0f, 0.0f, 4.0f * stride};
+  return AnimatorPose::Lerp(Idle(ctx), walk, s);
+}
+AnimatorPose Shoot(const ClipContext& ctx) {
+  const float k = std::sin(Mathf::Clamp01(ctx.normalizedTime) * Mathf::PI);
+  AnimatorPose p;
+  p.euler.x = -15.0f * k;  // lean back into the throw
+  p.scale = {1.0f - 0.05f * k, 1.0f + 0.12f * k, 1.0f - 0.05f * k};
+  return p;
+}
+AnimatorPose Jump(const ClipContext& ctx) {
+  const float n = Mathf::Clamp01(ctx.normalizedTime);
+  // Crouch, then stretch on the way up, then settle.
+  const float squash = n < 0.25f ? n / 0.25f : std::max(0.0f, 1.0f - (n - 0.25f) / 0.25f);
+  const float stretch = n < 0.25f ? 0.0f : std::sin(Mathf::Clamp01((n - 0.25f) / 0.75f) * Mathf::PI);
+  AnimatorPose p;
+  p.scale = {1.0f + 0.1f * squash - 0.04f * stretch, 1.0f - 0.2f * squash + 0.1f * stretch,
+             1.0f + 0.1f * squash - 0.04f * stretch};
+  return p;
+}
+
+std::map<std::string, AnimatorClip, std::less<>>& Clips() {
+  static std::map<std::string, AnimatorClip, std::less<>> clips = {
+      {"Character.Idle", Idle}, {"Character.Move", Move}, {"Character.Shoot", Shoot}, {"Character.Jump", Jump}};
+  return clips;
+}
+}  // namespace
+
+namespace AnimatorClips {
+void Register(std::string name, AnimatorClip clip) { Clips()[std::move(name)] = std::move(clip); }
+AnimatorClip Find(std::string_view name) {
+  auto it = Clips().find(name);
+  return it == Clips().end() ? AnimatorClip() : it->second;
+}
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (const auto& [n, c] : Clips()) names.push_back(n);
+  return names;
+}
+}  // namespace AnimatorClips
+
+void AnimatorController::ResolveClips() {
+  for (AnimatorState& s : states)
+    if (!s.clip && !s.clipName.empty()) s.clip = AnimatorClips::Find(s.clipName);
+}
+
+std::vector<std::string> AnimatorController::Problems() const {
+  std::vector<std::string> out;
+  if (states.empty()) out.push_back("states: a controller needs at least one state (the first is the entry)");
+  for (size_t i = 0; i < parameters.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (parameters[j].name == parameters[i].name)
+        out.push_back(fmt::format("parameters[{}]: the parameter '{}' is listed twice", i, parameters[i].name));
+  for (size_t i = 0; i < states.size(); ++i) {
+    if (FindState(states[i].name) != static_cast<int>(i))
+      out.push_back(fmt::format("states[{}]: the state '{}' is listed twice", i, states[i].name));
+    if (!states[i].clipName.empty() && !AnimatorClips::Find(states[i].clipName))
+      out.push_back(fmt::format("states[{}] '{}': no clip '{}' (known: {})", i, states[i].name, states[i].clipName,
+                                fmt::join(AnimatorClips::Names(), ", ")));
+  }
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    const AnimatorTransition& t = transitions[i];
+    if (!t.from.empty() && FindState(t.from) < 0)
+      out.push_back(fmt::format("transitions[{}]: 'from' names no state: '{}'", i, t.from));
+    if (FindState(t.to) < 0) out.push_back(fmt::format("transitions[{}]: 'to' names no state: '{}'", i, t.to));
+    for (size_t c = 0; c < t.conditions.size(); ++c)
+      if (!FindParameter(t.conditions[c].parameter))
+        out.push_back(
+            fmt::format("transitions[{}].conditions[{}]: no parameter '{}'", i, c, t.conditions[c].parameter));
+  }
+  return out;
+}
+
 std::shared_ptr<AnimatorController> AnimatorController::Character() {
   auto c = std::make_shared<AnimatorController>();
   c->name = "Character";
   c->parameters = {{"moveSpeed", AnimatorParameterType::Float},
                    {"shoot", AnimatorParameterType::Trigger},
                    {"jump", AnimatorParameterType::Trigger}};
-  auto idle = [](const ClipContext& ctx) {
-    // Slow breathing: a small rise and a swell of the chest.
-    const float b = std::sin(ctx.time * kTwoPi * 0.5f);
-    AnimatorPose p;
-    p.position.y = 0.02f * b;
-    p.scale = {1.0f + 0.01f * b, 1.0f + 0.02f * b, 1.0f + 0.01f * b};
-    return p;
-  };
-  auto move = [idle](const ClipContext& ctx) {
-    const float s = Mathf::Clamp01(ctx.animator->GetFloat("moveSpeed"));
-    // A stride that quickens and deepens with speed, leaning into the walk.
-    const float stride = std::sin(ctx.time * kTwoPi * (1.0f + 1.5f * s));
-    AnimatorPose walk;
-    walk.position.y = 0.08f * std::abs(stride);
-    walk.euler = {10.0f, 0.0f, 4.0f * stride};
-    return AnimatorPose::Lerp(idle(ctx), walk, s);
-  };
-  auto shoot = [](const ClipContext& ctx) {
-    const float k = std::sin(Mathf::Clamp01(ctx.normalizedTime) * Mathf::PI);
-    AnimatorPose p;
-    p.euler.x = -15.0f * k;  // lean back into the throw
-    p.scale = {1.0f - 0.05f * k, 1.0f + 0.12f * k, 1.0f - 0.05f * k};
-    return p;
-  };
-  auto jump = [](const ClipContext& ctx) {
-    const float n = Mathf::Clamp01(ctx.normalizedTime);
-    // Crouch, then stretch on the way up, then settle.
-    const float squash = n < 0.25f ? n / 0.25f : std::max(0.0f, 1.0f - (n - 0.25f) / 0.25f);
-    const float stretch = n < 0.25f ? 0.0f : std::sin(Mathf::Clamp01((n - 0.25f) / 0.75f) * Mathf::PI);
-    AnimatorPose p;
-    p.scale = {1.0f + 0.1f * squash - 0.04f * stretch, 1.0f - 0.2f * squash + 0.1f * stretch,
-               1.0f + 0.1f * squash - 0.04f * stretch};
-    return p;
-  };
-  c->states = {{"Idle", idle, 2.0f, true},
-               {"Move", move, 1.0f, true},
-               {"Shoot", shoot, 0.4f, false},
-               {"Jump", jump, 0.5f, false}};
+  c->states = {{"Idle", Idle, 2.0f, true, "Character.Idle", {}},
+               {"Move", Move, 1.0f, true, "Character.Move", {}},
+               {"Shoot", Shoot, 0.4f, false, "Character.Shoot", {}},
+               {"Jump", Jump, 0.5f, false, "Character.Jump", {}}};
   using M = AnimatorCondition::Mode;
   c->transitions = {
       {"", "Shoot", {{"shoot", M::If, 0}}, false, 0, 0.05f, true},
@@ -112,8 +172,7 @@ std::shared_ptr<AnimatorController> AnimatorController::ShowHide(std::string par
   auto c = std::make_shared<AnimatorController>();
   c->name = "ShowHide";
   c->parameters = {{parameter, AnimatorParameterType::Bool}};
-  c->states = {{"Hidden", [hidden](const ClipContext&) { return hidden; }, 1.0f, true},
-               {"Shown", [shown](const ClipContext&) { return shown; }, 1.0f, true}};
+  c->states = {{"Hidden", {}, 1.0f, true, "", hidden}, {"Shown", {}, 1.0f, true, "", shown}};
   using M = AnimatorCondition::Mode;
   c->transitions = {{"Hidden", "Shown", {{parameter, M::If, 0}}, false, 0, duration, false},
                     {"Shown", "Hidden", {{parameter, M::IfNot, 0}}, false, 0, duration, false}};
@@ -125,6 +184,7 @@ std::shared_ptr<AnimatorController> AnimatorController::ShowHide(std::string par
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   controller_ = std::move(controller);
+  if (controller_) controller_->ResolveClips();
   values_.clear();
   state_ = previous_ = -1;
   stateTime_ = previousTime_ = fadeTime_ = fadeDuration_ = 0;
@@ -137,15 +197,48 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 void Animator::SetControllerName(const std::string& name) {
   if (name.empty()) {
     SetController(nullptr);
-  } else if (name == "Character") {
-    SetController(AnimatorController::Character());
-  } else if (name == "ShowHide") {
-    SetController(AnimatorController::ShowHide());
-  } else {
-    Log::Errorf("Animator.controller: no built-in controller \"{}\" on {}; known: Character, ShowHide", name,
-                DebugPath());
-    SetController(nullptr);
+    return;
   }
+  const auto& hooks = reflect::GetAssetHooks();
+  const reflect::TypeInfo* type = reflect::Registry::Instance().Of<AnimatorController>();
+  std::string error = "controllers cannot be loaded here";
+  std::shared_ptr<void> record =
+      hooks.loadRecord && type ? hooks.loadRecord("Animators/" + name, *type, error) : nullptr;
+  if (!record) {
+    Log::Errorf("Animator.controller: no controller \"{}\" for {}: {}", name, DebugPath(), error);
+    SetController(nullptr);
+    return;
+  }
+  auto controller = std::shared_ptr<AnimatorController>(record, static_cast<AnimatorController*>(record.get()));
+  controller->name = name;
+  for (const std::string& p : controller->Problems())
+    Log::Errorf("Animator.controller \"{}\" for {}: {}", name, DebugPath(), p);
+  SetController(std::move(controller));
+}
+
+std::vector<std::string> Animator::CheckControllers(const std::filesystem::path& assetsRoot) {
+  std::vector<std::string> out;
+  const std::filesystem::path dir = assetsRoot / "resources" / "Animators";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return out;
+  const auto& hooks = reflect::GetAssetHooks();
+  const reflect::TypeInfo* type = reflect::Registry::Instance().Of<AnimatorController>();
+  if (!hooks.loadRecord || !type) return {"animator controllers cannot be checked without the asset store"};
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    std::string error;
+    std::shared_ptr<void> record = hooks.loadRecord("Animators/" + file.stem().string(), *type, error);
+    if (!record) {
+      out.push_back(error);
+      continue;
+    }
+    for (const std::string& p : static_cast<const AnimatorController*>(record.get())->Problems())
+      out.push_back(file.string() + ": " + p);
+  }
+  return out;
 }
 
 void Animator::SetTarget(Transform* target) {
@@ -309,7 +402,7 @@ void Animator::Enter(int state, float fade) {
 
 AnimatorPose Animator::PoseOf(int state, float time) const {
   const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
-  if (!s.clip) return {};
+  if (!s.clip) return s.pose;
   ClipContext ctx;
   ctx.animator = this;
   const float len = s.length > 0 ? s.length : 1.0f;
@@ -349,6 +442,63 @@ void Animator::Evaluate(float dt) {
 void Animator::Update() { Evaluate(unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
 
 }  // namespace hr
+
+HR_REFLECT(hr::AnimatorParameter) {
+  HR_FIELD(name);
+  HR_FIELD(type);
+  HR_FIELD(defaultFloat);
+  HR_FIELD(defaultInt);
+  HR_FIELD(defaultBool);
+}
+
+HR_REFLECT(hr::AnimatorPose) {
+  HR_FIELD(position);
+  HR_FIELD(euler);
+  HR_FIELD(scale);
+}
+
+HR_REFLECT(hr::AnimatorState) {
+  HR_FIELD(name);
+  t.Field("clip", &hr::AnimatorState::clipName);
+  HR_FIELD(pose);
+  HR_FIELD(length);
+  HR_FIELD(loop);
+}
+
+HR_REFLECT(hr::AnimatorCondition) {
+  HR_FIELD(parameter);
+  HR_FIELD(mode);
+  HR_FIELD(threshold);
+}
+
+HR_REFLECT(hr::AnimatorTransition) {
+  HR_FIELD(from);
+  HR_FIELD(to);
+  HR_FIELD(conditions);
+  HR_FIELD(hasExitTime);
+  HR_FIELD(exitTime);
+  HR_FIELD(duration);
+  HR_FIELD(canTransitionToSelf);
+}
+
+HR_REFLECT(hr::AnimatorController) {
+  HR_FIELD(parameters);
+  HR_FIELD(states);
+  HR_FIELD(transitions);
+}
+
+static const bool kParameterTypes = hr::reflect::RegisterEnum<hr::AnimatorParameterType>(
+    "AnimatorParameterType", {{"Float", hr::AnimatorParameterType::Float},
+                              {"Int", hr::AnimatorParameterType::Int},
+                              {"Bool", hr::AnimatorParameterType::Bool},
+                              {"Trigger", hr::AnimatorParameterType::Trigger}});
+static const bool kConditionModes = hr::reflect::RegisterEnum<hr::AnimatorCondition::Mode>(
+    "AnimatorCondition.Mode", {{"If", hr::AnimatorCondition::Mode::If},
+                               {"IfNot", hr::AnimatorCondition::Mode::IfNot},
+                               {"Greater", hr::AnimatorCondition::Mode::Greater},
+                               {"Less", hr::AnimatorCondition::Mode::Less},
+                               {"Equals", hr::AnimatorCondition::Mode::Equals},
+                               {"NotEqual", hr::AnimatorCondition::Mode::NotEqual}});
 
 HR_REFLECT(hr::Animator) {
   HR_BASE(hr::Behaviour);

@@ -1,9 +1,13 @@
 // The animator: named parameters (float, int, bool, trigger) driving a small state machine whose
 // states are procedural clips posing a transform relative to its rest pose. Controllers are shared
-// definitions; two come built in: a character (idle, move by "moveSpeed", one-shot "shoot" and
-// "jump") and a show/hide pose for menus. Depends on engine/core.
+// definitions, content like the rest: resources/Animators/<Name>.json lists the parameters, the
+// states (each a built-in clip by name, or a fixed pose) and the transitions, and an Animator names
+// its controller by <Name>. The clips are code (AnimatorClips): the character's "Character.Idle",
+// "Character.Move" (its stride by the float "moveSpeed"), "Character.Shoot" and "Character.Jump".
+// Depends on engine/core.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,10 +51,22 @@ using AnimatorClip = std::function<AnimatorPose(const ClipContext&)>;
 
 struct AnimatorState {
   std::string name;
-  AnimatorClip clip;  // none: the rest pose
+  AnimatorClip clip;  // none: `pose`
   float length = 1;   // seconds of one play of the clip
   bool loop = true;
+  // In content: the built-in clip by name (empty: the fixed pose), resolved when a controller is
+  // given to an animator.
+  std::string clipName;
+  AnimatorPose pose;
 };
+
+// The procedural clips content names.
+namespace AnimatorClips {
+void Register(std::string name, AnimatorClip clip);
+// None when there is no clip of that name.
+AnimatorClip Find(std::string_view name);
+std::vector<std::string> Names();
+}  // namespace AnimatorClips
 
 struct AnimatorCondition {
   enum class Mode { If, IfNot, Greater, Less, Equals, NotEqual };
@@ -78,6 +94,11 @@ class AnimatorController {
 
   const AnimatorParameter* FindParameter(std::string_view n) const;
   int FindState(std::string_view n) const;  // -1 when absent
+  // Gives each state named by its clip the clip's code (once; the controller is shared).
+  void ResolveClips();
+  // One line per problem: no state, a state or parameter named twice, a clip that does not exist,
+  // a transition or condition naming a state or parameter the controller lacks.
+  std::vector<std::string> Problems() const;
 
   // Idle and Move (Move blends its stride by "moveSpeed" 0..1), one-shot Shoot and Jump on the
   // triggers "shoot" and "jump".
@@ -96,8 +117,8 @@ class Animator : public Behaviour {
   // Replaces the controller: parameters take their defaults, the entry state plays from 0.
   void SetController(std::shared_ptr<AnimatorController> controller);
   const std::shared_ptr<AnimatorController>& Controller() const { return controller_; }
-  // A built-in controller by name, as content files give it: "Character", "ShowHide" (bool "show",
-  // hidden at scale 0), or "" for none. An unknown name is logged and leaves no controller.
+  // The controller of resources/Animators/<name>.json, as content files give it ("Character",
+  // "ShowHide"), or "" for none. A name without a readable file is logged and leaves no controller.
   void SetControllerName(const std::string& name);
   std::string ControllerName() const { return controller_ ? controller_->name : std::string(); }
 
@@ -133,6 +154,10 @@ class Animator : public Behaviour {
   void Evaluate(float dt);
 
   void Update() override;
+
+  // The problems of every controller file under <assetsRoot>/resources/Animators, each line naming
+  // its file (for the content check).
+  static std::vector<std::string> CheckControllers(const std::filesystem::path& assetsRoot);
 
  private:
   struct Value {
