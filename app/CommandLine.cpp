@@ -97,6 +97,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   cli.add_option("--record", record, "Write the session (seed, build, every touch) to FILE as JSON");
   cli.add_option("--replay", replay, "Play back a session written by --record");
   cli.add_option("--level", level, "Development: start at level design K (sets LevelToLoad before the start)");
+  cli.add_flag("--watch", options.watch,
+               "Development: reload the level when a content file changes; content problems show on screen");
   cli.add_option(
       "--assets-dir", assetsDir,
       "Content folder (default: $HR_ASSETS_DIR, else the assets/ next to the program, else the installed one)");

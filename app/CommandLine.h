@@ -27,6 +27,7 @@ struct Options {
   bool countAllocations = false;           // log the heap allocations a frame over the second half of the run
   bool stats = false;                      // print the frame time percentiles and draw calls at exit
   bool gles = false;                       // an OpenGL ES 3.0 context (--gles or HOOPRUN_GLES=1)
+  bool watch = false;                      // development: reload the level when a content file changes
   std::optional<Screen::Insets> safeArea;  // --safe-area: a simulated notch and home bar
   int frames = -1;                         // -1: until the player quits (headless runs get 600)
   uint64_t seed = 0;

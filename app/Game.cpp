@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/ContentWatch.h"
 #include "app/Display.h"
 #include "app/FrameStats.h"
 #include "app/QuitSignals.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentLoader.h"
@@ -35,6 +37,7 @@
 #include "game/screens/GameSave.h"
 #include "game/screens/UserSave.h"
 #include "toolkit/camera/CameraDemo.h"
+#include "toolkit/core/BuildHelpers.h"
 
 namespace hr::app {
 
@@ -96,7 +99,7 @@ bool PlaceCapture(const fs::path& temporary, const fs::path& screenshot) {
 // scene or the end of what the driver was asked to do. A driven run (bot, record, replay) steps the
 // fixed frames in the window too, paced to the clock, so that a replay meets the same frames.
 int RunFrames(Engine& engine, Backend& backend, const Options& options, bool headless, const fs::path& capture,
-              const AsyncOperation& firstScene, SessionDriver& driver) {
+              const AsyncOperation& firstScene, SessionDriver& driver, ContentWatch* watch) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto due = last;
@@ -132,6 +135,7 @@ int RunFrames(Engine& engine, Backend& backend, const Options& options, bool hea
     if (frame == frames / 2) allocationsAtHalf = heap::Allocations();
     driver.BeforeFrame(frame, dt);
     engine.Step(dt);
+    if (watch) watch->Poll();
     if (options.stats) {
       // Stepping the game and drawing its picture, up to the window's swap (which waits for the
       // software renderer to finish the picture).
@@ -203,18 +207,24 @@ bool WaitWhileSuspended(Engine& engine, Backend& backend) {
   return true;
 }
 
+std::vector<std::string> ContentErrors(Engine& engine, const fs::path& root) {
+  auto errors = ValidateAssets(root);
+  for (auto& e : GameStartup::CheckPhysicsSettings(root)) errors.push_back(std::move(e));
+  for (auto& e : LevelContentCheck::Check(root)) errors.push_back(std::move(e));
+  for (auto& e : GameStartup::CheckGameContent(engine, root)) errors.push_back(std::move(e));
+  for (auto& e : Game::Sound::CheckFiles(root)) errors.push_back(std::move(e));
+  for (auto& e : CheckDemoScene(root)) errors.push_back(std::move(e));
+  for (auto& e : Animator::CheckControllers(root)) errors.push_back(std::move(e));
+  return errors;
+}
+
 int CheckContent(const Options& options) {
   UseAssetsFolder(options);
   Log::SetConsoleEnabled(false);
   Engine checker;
   // The builders too: a build-list scene may be made in code instead of a file.
   RegisterGame(checker);
-  auto errors = ValidateAssets(Assets::Root());
-  for (auto& e : GameStartup::CheckPhysicsSettings(Assets::Root())) errors.push_back(std::move(e));
-  for (auto& e : LevelContentCheck::Check(Assets::Root())) errors.push_back(std::move(e));
-  for (auto& e : GameStartup::CheckGameContent(checker, Assets::Root())) errors.push_back(std::move(e));
-  for (auto& e : Game::Sound::CheckFiles(Assets::Root())) errors.push_back(std::move(e));
-  for (auto& e : CheckDemoScene(Assets::Root())) errors.push_back(std::move(e));
+  const auto errors = ContentErrors(checker, Assets::Root());
   for (const auto& e : errors) std::cerr << e << "\n";
   std::cerr << "hooprun: " << errors.size() << " content error(s) in " << Assets::Root().string() << "\n";
   return errors.empty() ? kExitOk : kExitFailed;
@@ -284,7 +294,16 @@ int Run(const Options& options) {
                               : engine.Scenes().LoadSceneAsync(options.sceneName, LoadSceneMode::Single);
   const fs::path capture = options.screenshot.empty() ? fs::path() : CaptureTemporary(options.screenshot);
 
-  const int stepped = RunFrames(engine, backend, run, headless, capture, *firstScene, driver);
+  // Content hot reload is a designer's tool: development builds only.
+  std::unique_ptr<ContentWatch> watch;
+  if (options.watch) {
+    if (CorvaneTools::Core::BuildHelpers::CurrentBuildType() ==
+        CorvaneTools::Core::BuildHelpers::BuildType::Development)
+      watch = std::make_unique<ContentWatch>(engine, Assets::Root());
+    else
+      std::cerr << "hooprun: --watch works in development builds only; this one is not\n";
+  }
+  const int stepped = RunFrames(engine, backend, run, headless, capture, *firstScene, driver, watch.get());
 
   if (const int sig = QuitSignal()) Log::Infof("hooprun: quitting on signal {}", sig);
   engine.SendApplicationQuit();

@@ -2,6 +2,10 @@
 // or a session (boot, the first scene, the frame loop, the quit). Each returns the exit code.
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/CommandLine.h"
 #include "engine/backend/Backend.h"
 
@@ -9,6 +13,9 @@ namespace hr::app {
 
 // Lists every content error of the assets folder; kExitFailed when there is any.
 int CheckContent(const Options& options);
+// Every content error of the assets folder at root, as --validate-assets lists them; with the
+// engine's builders and start-up registrations in place.
+std::vector<std::string> ContentErrors(Engine& engine, const std::filesystem::path& root);
 // A session on the data folder, locked for its duration. kExitFailed when content the game needs is
 // missing, the first scene does not load or the screenshot was not written; kExitDataFolder when the
 // data folder is in use or unusable.

@@ -256,6 +256,40 @@ Prefab* AssetStore::LoadPrefab(std::string_view path, std::string& error) {
   return raw;
 }
 
+void AssetStore::Refresh(std::vector<std::string>& errors) {
+  for (auto& [key, asset] : resources_) {
+    if (asset->IsDestroyed()) continue;
+    const reflect::TypeInfo* type = reflect::Registry::Instance().OfObject(*asset);
+    ResourceDoc r;
+    std::string error;
+    if (!type || !OpenResource(key, type, nullptr, r, error)) {
+      errors.push_back(error.empty() ? "resource '" + key + "' has no registered type" : error);
+      continue;
+    }
+    if (r.type != type) {
+      errors.push_back(r.where + ": it now names the type " + r.type->Name() + " instead of " + type->Name() +
+                       "; a restart takes it");
+      continue;
+    }
+    if (!ReadResourceFields(r, type->FromObject(asset.get()), error)) errors.push_back(error);
+  }
+  for (auto& [key, prefab] : prefabs_) {
+    if (prefab->IsDestroyed()) continue;
+    std::string text, error;
+    if (!ReadTextFile(prefab->File(), text, error)) {
+      errors.push_back(error);
+      continue;
+    }
+    auto fresh = Prefab::FromText(text, prefab->File(), error);
+    if (!fresh) {
+      errors.push_back(error);
+      continue;
+    }
+    prefab->root_ = std::move(fresh->root_);
+  }
+  records_.clear();
+}
+
 Asset* AssetStore::FindLoaded(uint64_t id) const {
   for (const auto& [k, a] : resources_)
     if (a->GetInstanceID() == id && !a->IsDestroyed()) return a.get();

@@ -37,6 +37,10 @@ class AssetStore : public Subsystem {
   std::string RecordName(const reflect::TypeInfo& base, const void* p) const;
   // A template by path below the asset root, without extension ("prefabs/Ball").
   Prefab* LoadPrefab(std::string_view path, std::string& error);
+  // Reads every loaded resource and template again from its file, in place (whoever holds one keeps
+  // the same object, now with the file's values), and forgets the shared records, so their next load
+  // reads the file. Content hot reload: check the content first, a bad file is only reported here.
+  void Refresh(std::vector<std::string>& errors);
   // A resource or template that is loaded, by instance id.
   Asset* FindLoaded(uint64_t instanceId) const;
   void Clear();
