@@ -82,6 +82,10 @@ void ContentWatch::ShowProblems() {
   if (problems_.size() > kShownProblems)
     text += "\n... and " + std::to_string(problems_.size() - kShownProblems) + " more";
   GameObject& label = CreateStretchedChild("Text", panel.GetTransform());
+  // Clear of the edges and of a notch (the canvas is 1080 x 1920 reference units).
+  auto& rect = static_cast<RectTransform&>(label.GetTransform());
+  rect.SetOffsetMin({48, 48});
+  rect.SetOffsetMax({-48, -160});
   Text& t = AddText(label, text, 30, Color(1, 0.85f, 0.8f, 1), false);
   t.SetAlignment(Text::Alignment::TopLeft);
   t.SetWordWrapping(true);

@@ -93,13 +93,15 @@ const SoundTable* Table() {
   const SoundTable* table = hr::Resources::Load<SoundTable>(kTableName);
   if (!table && !g_reportedNoTable) {
     g_reportedNoTable = true;
-    hr::Log::Errorf("Sound: no sound table (resources/{}.json); the game plays no sound", kTableName);
+    hr::Log::Warningf("Sound: no sound table (resources/{}.json); the game plays no sound", kTableName);
   }
   return table;
 }
 
 Playing Raise(std::string_view moment, float volume) {
   Playing playing;
+  // Nothing could play: no table lookup, no complaint (a test scene, the application quitting).
+  if (!AudioManager::Instance()) return playing;
   const SoundTable* table = Table();
   if (!table) return playing;
   const SoundMoment* m = table->Find(moment);

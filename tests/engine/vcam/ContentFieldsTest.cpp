@@ -1,4 +1,5 @@
 // Camera, blend and animator settings as content files set them: by field name, with enum names.
+#include "engine/assets/AssetStore.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/vcam/CameraBrain.h"
 #include "tests/common/TestEngine.h"
@@ -46,14 +47,16 @@ TEST_F(ContentFieldsTest, BrainBlendWithStyleNameAndCurve) {
   EXPECT_FLOAT_EQ(brain.defaultBlend.Evaluate(1), 1);
 }
 
-TEST_F(ContentFieldsTest, AnimatorTakesABuiltInControllerByName) {
+// The name is the controller file's, resources/Animators/<name>.json of the content folder.
+TEST_F(ContentFieldsTest, AnimatorTakesAControllerByName) {
+  InstallAssetHooks();
   auto& a = GameObject::Create("Model").AddComponent<Animator>();
   std::string error;
   ASSERT_TRUE(reflect::SetField(a, "controller", "Character", &error)) << error;
   EXPECT_TRUE(a.HasParameter("moveSpeed"));
   EXPECT_EQ(reflect::GetField(a, "controller"), "Character");
   EXPECT_TRUE(reflect::SetField(a, "controller", "Dancer", &error)) << "the field takes it; the name is logged";
-  EXPECT_TRUE(log.Contains(LogType::Error, "no built-in controller \"Dancer\""));
+  EXPECT_TRUE(log.Contains(LogType::Error, "no controller \"Dancer\""));
   EXPECT_EQ(a.Controller(), nullptr);
 }
 

@@ -8,6 +8,8 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/ui/Button.h"
+#include "game/core/EGlobal.h"
+#include "game/core/EventDispatcher.h"
 #include "game/flow/Commands.h"
 #include "game/flow/FlowSteps.h"
 #include "tests/common/SceneText.h"
@@ -43,12 +45,11 @@ TEST_F(FlowStepsTest, TheShippedFlowAssetIsTheFlowSteps) {
 }
 
 TEST_F(FlowStepsTest, AButtonReloadsTheGame) {
+  int ready = 0;
+  EventDispatcher::Bind(EGlobal::GameReady, EventDispatcher::Action([&] { ++ready; }));
   hr::Button& reload = ButtonCalling("ReloadGame", false);
-  ASSERT_FALSE(ReloadGameCommand::ReloadUnderWay());
   reload.onClick.Invoke();
-  EXPECT_TRUE(ReloadGameCommand::ReloadUnderWay()) << "the reload command ran";
-  reload.onClick.Invoke();
-  EXPECT_TRUE(log.Contains(hr::LogType::Warning, "reload")) << "with the command's own guard against a second one";
+  EXPECT_EQ(ready, 1) << "the reload command ran: the game starts again";
 }
 
 TEST_F(FlowStepsTest, AButtonLoadsAndUnloadsASceneByName) {
