@@ -57,6 +57,24 @@ TEST_F(GameAudioTest, AMomentPlaysEveryClipTheTableGivesIt) {
   EXPECT_EQ(manager.PlayingCount(Channel::Effects), 0) << "stopping a raise stops each of its sounds";
 }
 
+// Step: each raise the next clip, the last one held, the first again after a quiet stepGap. The
+// second clip has no file, so which clip a raise took shows in whether it played.
+TEST_F(GameAudioTest, AStepMomentTakesTheNextClipAndStartsAgainAfterAPause) {
+  ASSERT_TRUE(opened);
+  AddClip("coin-1");
+  WriteTable(R"({"name": "CoinLand", "pick": "Step", "stepGap": 0.4,
+                 "sounds": [{"clip": "coin-1"}, {"clip": "coin-2"}]})");
+  AudioManager::Instance()->minRepeatGap = 0;
+  auto played = [] { return Game::Sound::Raise(Game::Sound::CoinLand).handles[0] != 0; };
+  EXPECT_TRUE(played());
+  Step(1, 0.1f);
+  EXPECT_FALSE(played()) << "the second clip";
+  Step(1, 0.1f);
+  EXPECT_FALSE(played()) << "past the end the last clip holds";
+  Step(1, 0.5f);
+  EXPECT_TRUE(played()) << "after a pause the first clip again";
+}
+
 TEST_F(GameAudioTest, AMomentTheTableLacksIsReportedOnceAndPlaysNothing) {
   AddClip("swish");
   WriteTable(R"({"name": "Swish", "sounds": [{"clip": "swish"}]})");
