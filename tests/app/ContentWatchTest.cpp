@@ -6,11 +6,13 @@
 
 #include <fstream>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/platform/Application.h"
 #include "engine/reflect/Json.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameAudio.h"
 #include "game/core/LevelLink.h"
 #include "game/flow/GameStartup.h"
 #include "game/level/LevelController.h"
@@ -107,6 +109,38 @@ TEST_F(ContentWatchTest, AnEditedDesignIsPlayedAfterTheReloadAndABrokenOneIsShow
   EXPECT_EQ(watch.Overlay(), nullptr);
   ASSERT_TRUE(Entered(3));
   EXPECT_EQ(Design()->endgameShootAttempts, 3);
+}
+
+// A sound on a moment and a changed animator transition, saved while the game runs, are what the
+// game uses after the reload.
+TEST_F(ContentWatchTest, ASoundTableAndAControllerEditedDuringARunAreUsed) {
+  hr::app::ContentWatch watch(*engine, content.Path());
+  ASSERT_TRUE(Entered(1));
+  const fs::path sounds = content.Path() / "resources" / "Sounds.json";
+  const fs::path character = content.Path() / "resources" / "Animators" / "Character.json";
+  hr::Json table = hr::Json::parse(std::ifstream(sounds));
+  for (auto& m : table["fields"]["moments"])
+    if (m["name"] == "Swish") m["sounds"].push_back({{"clip", "claim"}, {"volume", 0.5}});
+  std::ofstream(sounds) << table.dump();
+  hr::Json controller = hr::Json::parse(std::ifstream(character));
+  for (auto& t : controller["fields"]["transitions"])
+    if (t["to"] == "Shoot") t["to"] = "Jump";  // a shot now plays the jump
+  std::ofstream(character) << controller.dump();
+
+  watch.Poll(true);
+  EXPECT_EQ(watch.Problems(), std::vector<std::string>{});
+  ASSERT_TRUE(Entered(2));
+  const Game::SoundTable* live = Game::Sound::Table();
+  ASSERT_NE(live, nullptr);
+  ASSERT_NE(live->Find("Swish"), nullptr);
+  EXPECT_EQ(live->Find("Swish")->sounds.size(), 2u);
+  hr::Animator* animator = nullptr;
+  for (hr::Animator* a : hr::FindObjectsOfType<hr::Animator>())
+    if (a->ControllerName() == "Character") animator = a;
+  ASSERT_NE(animator, nullptr);
+  animator->SetTrigger("shoot");
+  animator->Evaluate(0.01f);
+  EXPECT_EQ(animator->CurrentStateName(), "Jump");
 }
 
 TEST_F(ContentWatchTest, AFileThatIsNotJsonIsShownToo) {
