@@ -5,9 +5,11 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <utility>
 
 #include "engine/reflect/Json.h"
@@ -18,6 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr uint64_t kMaxInset = 100000;
+}
+
+void ChooseSeed(Options& options) {
+  if (options.seedGiven || !options.replay.empty()) return;
+  std::random_device entropy;
+  const uint64_t drawn = (uint64_t{entropy()} << 32) ^ entropy();
+  // A device without entropy may give the same numbers every time: the clock still moves.
+  const auto now = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  options.seed = drawn ^ (now * 0x9E3779B97F4A7C15ull);
 }
 
 std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t max) {

@@ -30,8 +30,8 @@ struct Options {
   bool watch = false;                      // development: reload the level when a content file changes
   std::optional<Screen::Insets> safeArea;  // --safe-area: a simulated notch and home bar
   int frames = -1;                         // -1: until the player quits (headless runs get 600)
-  uint64_t seed = 0;
-  std::string sceneName;  // empty: the build list's first scene
+  uint64_t seed = 0;                       // --seed, or drawn at start (ChooseSeed); a replay's is its session's
+  std::string sceneName;                   // empty: the build list's first scene
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
   std::filesystem::path screenshot;
@@ -54,6 +54,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
 // path. Whether there is a display is found by opening the window, not here. Returns kExitUsage with a message for what
 // cannot be done; nullopt to go on.
 std::optional<int> ValidateOptions(Options& options, std::ostream& err);
+
+// A run without --seed that is not a replay draws its seed from the system's entropy and the clock,
+// so every launch plays other money-shot spots; --seed keeps its own. The session file records the
+// seed used, so a replay of an unseeded run is still exact.
+void ChooseSeed(Options& options);
 
 // A whole decimal number in [0, max]: digits only (no sign, no blanks); nullopt otherwise.
 std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t max);

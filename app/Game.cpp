@@ -268,6 +268,10 @@ int Run(const Options& options) {
   settings.dataDir = data;
   settings.seed = options.replay.empty() ? options.seed : driver.Seed();
   Engine engine(settings);
+  Log::Infof("hooprun: random seed {}{}", settings.seed,
+             options.seedGiven         ? " (--seed)"
+             : !options.replay.empty() ? " (the replay's)"
+                                       : "");
   // The start-up registrations run before the first scene loads.
   RegisterGame(engine);
   GameStartup::Start(engine);
@@ -339,6 +343,7 @@ int RunGame(int argc, char** argv) {
     if (options.dataDir.empty()) options.dataDir = SdlDataDir();
   }
   if (auto code = ValidateOptions(options, std::cerr)) return *code;
+  ChooseSeed(options);
   return options.validateAssets ? CheckContent(options) : Run(options);
 }
 

@@ -60,6 +60,24 @@ TEST(CommandLineTest, NumbersOutsideTheirRangeAreRefusedNamingTheOptionAndTheRan
   EXPECT_EQ(Parse({"--help"}).code, kExitOk);
 }
 
+// Without --seed every launch draws another seed; --seed, even 0, keeps its own; a replay keeps its
+// session's (read later from the file).
+TEST(CommandLineTest, ARunWithoutASeedDrawsOneAndASeededRunKeepsItsOwn) {
+  auto chosen = [](std::vector<const char*> args) {
+    Parsed p = Parse(std::move(args));
+    EXPECT_FALSE(p.code) << p.err;
+    ChooseSeed(p.options);
+    return p.options.seed;
+  };
+  EXPECT_EQ(chosen({"--seed", "0"}), 0u);
+  EXPECT_EQ(chosen({"--seed", "42"}), 42u);
+  EXPECT_EQ(chosen({"--replay", "s.json"}), 0u);
+  const uint64_t a = chosen({}), b = chosen({}), c = chosen({"--autoplay", "1"});
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_NE(a, 0u);
+}
+
 TEST(CommandLineTest, AScreenshotPathThatCannotTakeTheCaptureIsRefusedBeforeTheRun) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.Path() / "full" / "keep");

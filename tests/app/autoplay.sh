@@ -55,6 +55,22 @@ rc=$?
 [[ $(touches "$WORK/a.json") != "$(touches "$WORK/c.json")" ]] || fail "the same touches with another seed"
 [[ $(levels "$WORK/a.jsonl") != "$(levels "$WORK/c.jsonl")" ]] || fail "the same levels with another seed"
 
+case="unseeded runs"
+# Without --seed each launch draws its own seed (other money-shot spots); the session records it, so the
+# replay of an unseeded run is exact.
+seed() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["seed"])' "$1"; }
+for run in d e; do
+  "$HOOPRUN" --headless --autoplay 1 --data-dir "$WORK/$run" --record "$WORK/$run.json" --report "$WORK/$run.jsonl" \
+    2>"$WORK/$run.err" || fail "exit $?: $(tail -5 "$WORK/$run.err")"
+done
+[[ $(seed "$WORK/d.json") != "$(seed "$WORK/e.json")" ]] || fail "two launches drew the same seed $(seed "$WORK/d.json")"
+grep -q "random seed $(seed "$WORK/d.json")\$" "$WORK/d.err" || fail "the seed used is not logged: $(grep seed "$WORK/d.err")"
+"$HOOPRUN" --headless --replay "$WORK/d.json" --data-dir "$WORK/f" --report "$WORK/f.jsonl" 2>"$WORK/f.err" ||
+  fail "replay exit $?: $(tail -5 "$WORK/f.err")"
+[[ $(record "$WORK/d/UserSave.save") == "$(record "$WORK/f/UserSave.save")" ]] ||
+  fail "the replay of an unseeded run differs: $(record "$WORK/d/UserSave.save") vs $(record "$WORK/f/UserSave.save")"
+[[ $(levels "$WORK/d.jsonl") == "$(levels "$WORK/f.jsonl")" ]] || fail "report lines differ"
+
 refused() {  # refused <session file> <data dir> <message>
   out=$("$HOOPRUN" --headless --replay "$1" --data-dir "$2" 2>&1)
   rc=$?

@@ -282,6 +282,8 @@ struct RhythmCase {
   Rhythm rhythm;
 };
 
+void PrintTo(const RhythmCase& c, std::ostream* os) { *os << c.name; }
+
 class PatientRhythmTest : public PatientPlayTest, public ::testing::WithParamInterface<RhythmCase> {};
 
 TEST_P(PatientRhythmTest, APatientPlayerMeetsTheDefendersAndAFallenOneBlocksNothing) {
@@ -315,6 +317,8 @@ struct QuickTapCase {
   const char* name;
   Rhythm rhythm;
 };
+
+void PrintTo(const QuickTapCase& c, std::ostream* os) { *os << c.name; }
 
 class QuickTapTest : public PatientPlayTest, public ::testing::WithParamInterface<QuickTapCase> {};
 
