@@ -7,6 +7,7 @@
 #include "engine/reflect/SharedRecord.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UICamera.h"
+#include "engine/vcam/VirtualCamera.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
 #include "game/level/Path.h"
@@ -124,6 +125,25 @@ void PlayerCamera::ChangeToShootTravelCamera(hr::Component* ball) {
     v->SetFollow(target);
   }
   c->Transition();
+}
+
+void PlayerCamera::HoldShootTravelCamera(hr::Transform* target) {
+  ManagedCamera* c = Checked(shootTravelCam, "shootTravelCam");
+  if (!c) return;
+  auto* v = c->VirtualCameraBase();
+  if (!v) return;
+  // The travel camera is a child of this rig, which the brain moves to it: with nothing to follow it
+  // would drift with its parent. It follows a point that stands still where the camera is now.
+  hr::GameObject* hold = hold_.Get();
+  if (!hold) {
+    hold = &hr::GameObject::Create("ShootTravelHold", GetGameObject().GetScene());
+    hold_ = hold;
+  }
+  const auto* plain = dynamic_cast<const hr::VirtualCamera*>(v);
+  const hr::Vector3 offset = plain ? plain->followOffset : hr::Vector3(0.0f);
+  hold->GetTransform().SetPositionAndRotation(v->GetTransform().Position() - offset, hr::Quaternion(1, 0, 0, 0));
+  v->SetFollow(&hold->GetTransform());
+  v->SetLookAt(target);
 }
 
 const char* ToString(Player::PlayerState state) {

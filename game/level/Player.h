@@ -91,6 +91,8 @@ class PlayerCamera : public hr::Behaviour {
   void ChangeToMinigameCamera(float duration);
   // Follows and looks at the ball (a ball component, or any component on the ball's object).
   void ChangeToShootTravelCamera(hr::Component* ball);
+  // The shot-travel camera stops following and stays where it is, looking at `target` (the basket).
+  void HoldShootTravelCamera(hr::Transform* target);
   // The camera on this object, or null.
   hr::Camera* cam() const;
 
@@ -104,6 +106,7 @@ class PlayerCamera : public hr::Behaviour {
 
  private:
   void PlayBlockShake();
+  hr::Ref<hr::GameObject> hold_;  // the still point the held shot-travel camera follows
   ManagedCamera* Checked(const hr::Ref<ManagedCamera>& camera, const char* field) const;
 };
 

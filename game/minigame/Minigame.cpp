@@ -356,8 +356,23 @@ void Minigame::TriggerShoot() {
 
 hr::Routine Minigame::Focus(hr::Ref<Ball> ball) {
   co_await hr::WaitForSeconds{kFocusDelay};
-  if (Ball* b = ball.Get())
-    if (PlayerCamera* cam = Camera()) cam->ChangeToShootTravelCamera(b);
+  Ball* b = ball.Get();
+  PlayerCamera* cam = Camera();
+  if (!b || !cam) co_return;
+  cam->ChangeToShootTravelCamera(b);
+  // The camera follows the ball only on its way to the basket: once the ball has reached it, come
+  // down, or flown on past it (or after kLongestFollow), the camera stays where it is and turns to
+  // the basket, so the basket is in the frame for the score or the miss and no empty ground is
+  // followed until the attempt ends.
+  ::Basket* bk = basket.Get();
+  hr::Ref<hr::Transform> target = bk ? bk->basketTarget.Get() : nullptr;
+  for (float followed = 0; followed < kLongestFollow; followed += hr::Time::DeltaTime()) {
+    b = ball.Get();
+    if (!b || !b->isInShotTrajectory) break;
+    if (target && b->GetTransform().Position().z > target->Position().z) break;
+    co_await hr::NextFrame;
+  }
+  if (PlayerCamera* c = Camera()) c->HoldShootTravelCamera(target.Get());
 }
 
 // --- end -----------------------------------------------------------------------------------------

@@ -55,6 +55,7 @@ class Minigame : public ShootingGame, public MoneyShotLink {
   static constexpr float kBasketMoveDuration = 0.5f;
   static constexpr float kFocusAfterFlight = 1.0f;  // flights longer than this get the travel camera
   static constexpr float kFocusDelay = 0.5f;
+  static constexpr float kLongestFollow = 1.5f;  // seconds the travel camera follows a ball at most
   static constexpr float kMinEffectDistance = 15, kMaxEffectDistance = 50;
 
   // One spot per distance, worth 100 money per unit of distance.

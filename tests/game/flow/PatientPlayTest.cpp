@@ -15,6 +15,7 @@
 #include "engine/platform/Screen.h"
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
+#include "game/level/Ball.h"
 #include "game/level/Basket.h"
 #include "game/level/Defender.h"
 #include "game/level/LevelController.h"
@@ -26,6 +27,7 @@
 #include "game/screens/UserSave.h"
 #include "tests/common/TestEngine.h"
 #include "tests/game/flow/LevelRobot.h"
+#include "toolkit/camera/CameraManager.h"
 #include "toolkit/menus/MenuManager.h"
 
 namespace patient_play_test {
@@ -392,6 +394,79 @@ TEST_F(PatientPlayTest, AFingerHeldThroughAnAutomaticShotSpendsNoSecondAttempt) 
   input.PushUp(0, at);
   stepUntil(3, [] { return false; });
   EXPECT_EQ(shots(), 2u) << "a new tap fires the next attempt";
+}
+
+}  // namespace patient_play_test
+
+namespace patient_play_test {
+
+// A long money-shot flight hands the view to the shot-travel camera; once the ball reaches the basket
+// (a score) or its distance (a miss flying on over it), the basket stays in the frame until the attempt
+// ends, instead of the camera following the ball down the net or over empty ground.
+TEST_F(PatientPlayTest, TheFlightCameraKeepsTheBasketInTheFrameWhenTheBallGetsThere) {
+  StartAt(0, true, {30, 40});
+  // Attempt 0 is let go as soon as the arc shows a score; attempt 1 is held on 0.7 s past it.
+  const int overshoot[2] = {0, 42};
+  hr::InputSource& input = hr::InputSource::Of(*engine);
+  const hr::Vector2 at{static_cast<float>(hr::Screen::Width()) * 0.5f,
+                       static_cast<float>(hr::Screen::Height()) * 0.45f};
+  int ready = 0, pressedFor = -1, greenFor = -1;
+  bool travelled[2] = {false, false};
+  int watched[2] = {0, 0}, outOfFrame[2] = {0, 0};
+  hr::Ref<Minigame> subscribed;
+  for (int frame = 0; frame < 60 * 40; ++frame) {
+    Step();
+    AfterFrame();
+    Minigame* round = Round();
+    if (!round || round->Attempts().empty()) continue;
+    if (subscribed.Get() != round) {
+      subscribed = round;
+      round->OnReadyToShoot.Add([&](Minigame::AttemptPtr) {
+        ++ready;
+        input.PushDown(0, at);
+        pressedFor = 0;
+        greenFor = -1;
+      });
+    }
+    const int k = round->CurrentAttempt();
+    if (k >= round->AttemptsCount()) break;
+    const size_t a = static_cast<size_t>(k);
+    if (pressedFor >= 0) {  // aiming: let go once the arc shows a score, plus this attempt's overshoot
+      ++pressedFor;
+      const hr::Transform* target = round->Basket()->basketTarget.Get();
+      float range = 0, off = 0;
+      if (greenFor < 0 && round->PreCalculateShot(target->Position(), range, off)) greenFor = 0;
+      if (greenFor >= 0 && greenFor++ >= overshoot[a]) {
+        input.PushUp(0, at);
+        pressedFor = -1;
+      }
+      continue;
+    }
+    if (ready != k + 1 || round->shootSession.shotsTaken.size() != a + 1) continue;
+    auto* manager = CorvaneTools::CameraManager::CameraManager::Instance();
+    PlayerCamera* rig = Player::Instance()->Cam();
+    if (manager->CurrentManagedCamera() != rig->shootTravelCam.Get()) continue;
+    travelled[a] = true;
+    const Ball* ball = round->shotToBallDictionnary.at(round->shootSession.shotsTaken[a]).Get();
+    const hr::Vector3 target = round->Basket()->basketTarget->Position();
+    if (ball->isInShotTrajectory && ball->GetTransform().Position().z <= target.z) continue;  // on its way
+    // The ball is there (or down, or past): the basket must be in what the camera renders.
+    ++watched[a];
+    const hr::Vector3 v = manager->Camera()->WorldToViewportPoint(target);
+    const bool inFrame = v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+    outOfFrame[a] += inFrame ? 0 : 1;
+  }
+  Minigame* round = Round();
+  ASSERT_NE(round, nullptr);
+  ASSERT_EQ(round->shootSession.shotsTaken.size(), 2u);
+  EXPECT_EQ(round->shootSession.shotsTaken[0]->result.result, ShootResult::Result::Score);
+  EXPECT_EQ(round->shootSession.shotsTaken[1]->result.result, ShootResult::Result::Miss);
+  for (size_t a = 0; a < 2; ++a) {
+    SCOPED_TRACE(a == 0 ? "the score" : "the long miss");
+    EXPECT_TRUE(travelled[a]) << "the long flight had the travel camera";
+    EXPECT_GT(watched[a], 30) << "frames watched after the ball got there";
+    EXPECT_EQ(outOfFrame[a], 0) << "frames the basket was out of the frame";
+  }
 }
 
 }  // namespace patient_play_test
