@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/SceneLook.h"
 
 namespace hr {
 
@@ -30,10 +31,36 @@ void RenderWorld::Add(Light& l) {
 
 void RenderWorld::Remove(Light& l) { std::erase(lights_, &l); }
 
+void RenderWorld::Add(SceneLook& look) {
+  if (std::find(looks_.begin(), looks_.end(), &look) != looks_.end()) return;
+  if (looks_.empty()) beforeLooks_ = settings;
+  looks_.push_back(&look);
+  look.ApplyTo(settings);
+}
+
+void RenderWorld::Remove(SceneLook& look) {
+  const auto it = std::find(looks_.begin(), looks_.end(), &look);
+  if (it == looks_.end()) return;
+  const bool wasShown = &look == looks_.back();
+  looks_.erase(it);
+  if (!wasShown) return;
+  if (!looks_.empty()) {
+    looks_.back()->ApplyTo(settings);
+    return;
+  }
+  // Only the look's parts go back: shadow reach and the rest stay as the game has set them since.
+  settings.skyTop = beforeLooks_.skyTop;
+  settings.skyBottom = beforeLooks_.skyBottom;
+  settings.ambientLight = beforeLooks_.ambientLight;
+  settings.fogStart = beforeLooks_.fogStart;
+  settings.fogEnd = beforeLooks_.fogEnd;
+}
+
 void RenderWorld::OnGameObjectDestroying(GameObject& go) {
   for (const auto& c : go.Components()) {
     if (auto* r = dynamic_cast<Renderer*>(c.get())) Remove(*r);
     if (auto* l = dynamic_cast<Light*>(c.get())) Remove(*l);
+    if (auto* look = dynamic_cast<SceneLook*>(c.get())) Remove(*look);
   }
 }
 

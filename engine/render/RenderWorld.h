@@ -12,6 +12,7 @@
 namespace hr {
 
 class Light;
+class SceneLook;
 
 class RenderWorld : public Subsystem {
  public:
@@ -23,6 +24,11 @@ class RenderWorld : public Subsystem {
   Light* MainLight() const { return lights_.empty() ? nullptr : lights_.front(); }
 
   RenderSettings settings;
+
+  // Scene looks (SceneLook): the last one added sets the look of `settings`; removing it brings back
+  // the one before, and removing the last brings back the settings from before the first.
+  void Add(SceneLook& look);
+  void Remove(SceneLook& look);
 
   // Something that draws UI each frame (a canvas system, a debug overlay). Sources draw in
   // increasing sortingOrder, equal orders in the order added. Returns a token for RemoveUiSource.
@@ -46,6 +52,8 @@ class RenderWorld : public Subsystem {
   };
   std::vector<Renderer*> renderers_;
   std::vector<Light*> lights_;
+  std::vector<SceneLook*> looks_;
+  RenderSettings beforeLooks_;
   std::vector<Source> sources_;
   int nextToken_ = 1;
 };
