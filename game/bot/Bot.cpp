@@ -12,6 +12,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/Basket.h"
+#include "game/level/Defender.h"
+#include "game/level/Jumper.h"
 #include "game/level/LevelController.h"
 #include "game/level/Minigame.h"
 #include "game/level/ShootingGame.h"
@@ -23,7 +25,9 @@ namespace hr::bot {
 namespace {
 // A player's rhythm, in seconds.
 constexpr float kTapHoldMin = 0.05f, kTapHoldMax = 0.12f;    // finger on the glass for a tap
-constexpr float kTapGapMin = 0.22f, kTapGapMax = 0.55f;      // between taps on a platform
+constexpr float kTapGapMin = 0.22f, kTapGapMax = 0.55f;      // between other actions
+constexpr float kRhythmJitter = 0.2f;                        // each platform tap: rhythm x (1 +- this)
+constexpr float kAirborneHeight = 0.05f;                     // a jumper this far up is seen in the air
 constexpr float kNoticeMin = 0.35f, kNoticeMax = 0.9f;       // a new screen or attempt seen, before acting
 constexpr float kClaimLookMin = 0.6f, kClaimLookMax = 1.4f;  // reading the victory screen
 constexpr float kLongestHold = 20.0f;                        // a stuck aim is let go
@@ -31,6 +35,16 @@ constexpr float kLongestHold = 20.0f;                        // a stuck aim is l
 
 float Bot::ReactionDelay(float skill) { return 0.32f - 0.27f * std::clamp(skill, 0.0f, 1.0f); }
 float Bot::AimErrorSpread(float skill) { return 0.22f - 0.2f * std::clamp(skill, 0.0f, 1.0f); }
+float Bot::DefenderHeed(float skill) { return std::clamp(skill, 0.0f, 1.0f); }
+
+namespace {
+// A defender a player sees in the air: its jumping part above where it stands.
+bool Airborne(const Defender& d) {
+  const Jumper* j = d.jumper.Get();
+  const hr::Transform* part = j ? j->jumper.Get() : nullptr;
+  return part && part->LocalPosition().y > j->originalPos.y + kAirborneHeight;
+}
+}  // namespace
 
 Bot::Bot(Engine& engine, BotSettings settings)
     : engine_(engine), settings_(settings), rng_(settings.seed ^ 0xB07B07B07B07B07Bull) {
@@ -68,14 +82,38 @@ Vector2 Bot::PlayPoint() {
   return {x, y};
 }
 
-bool Bot::PlatformAcceptsShots() const {
+BasicShootingGame* Bot::PlatformTakingShots() const {
   const LevelController* level = LevelController::Instance();
-  if (!level || level->State() != LevelController::LevelState::Started) return false;
-  for (const BasicShootingGame* p : level->ShootingPlatforms()) {
+  if (!level || level->State() != LevelController::LevelState::Started) return nullptr;
+  for (BasicShootingGame* p : level->ShootingPlatforms()) {
     // Started (its session has attempts) and not yet past its last shot.
-    if (p->shootSession.shotAttemptCount > 0 && !p->isLastShot && p->GetGameObject().ActiveInHierarchy()) return true;
+    if (p->shootSession.shotAttemptCount > 0 && !p->isLastShot && p->GetGameObject().ActiveInHierarchy()) return p;
   }
-  return false;
+  return nullptr;
+}
+
+void Bot::Tap() {
+  activity_ = Activity::Tapping;
+  Press(PlayPoint());
+  ++taps_;
+  releaseAt_ = clock_ + Human(kTapHoldMin, kTapHoldMax);
+  heeding_ = rng_.Value() < DefenderHeed(settings_.skill);
+  reaction_ = ReactionDelay(settings_.skill) * Human(0.8f, 1.2f);
+}
+
+void Bot::TapPlatform(BasicShootingGame& platform) {
+  if (&platform != platform_) {
+    // A new platform: a player settles into a rhythm of their own, from quick-fire to patient.
+    platform_ = &platform;
+    rhythm_ = PlatformTiming::DrawRhythm(rng_, kRhythmFastest, kRhythmSlowest);
+    heeding_ = rng_.Value() < DefenderHeed(settings_.skill);
+    reaction_ = ReactionDelay(settings_.skill) * Human(0.8f, 1.2f);
+    timing_.Reset();
+  }
+  bool airborne = false;
+  for (const Defender* d : platform.GetGameObject().GetComponentsInChildren<Defender>())
+    airborne = airborne || Airborne(*d);
+  if (timing_.TapNow(clock_, airborne, clock_ >= nextActionAt_, heeding_, reaction_)) Tap();
 }
 
 bool Bot::ClaimPoint(Vector2& at) {
@@ -147,8 +185,10 @@ void Bot::BeforeFrame(float dt) {
         Release();
     } else if (clock_ >= releaseAt_) {
       Release();
+      const bool platformTap = activity_ == Activity::Tapping;
       activity_ = Activity::Waiting;
-      nextActionAt_ = clock_ + Human(kTapGapMin, kTapGapMax);
+      nextActionAt_ = platformTap ? clock_ + rhythm_ * Human(1 - kRhythmJitter, 1 + kRhythmJitter)
+                                  : clock_ + Human(kTapGapMin, kTapGapMax);
     }
   } else if (clock_ >= nextActionAt_) {
     Vector2 at;
@@ -171,14 +211,14 @@ void Bot::BeforeFrame(float dt) {
         aimStartedAt_ = clock_;
         Press(PlayPoint());
       }
-    } else if (PlatformAcceptsShots()) {
-      activity_ = Activity::Tapping;
-      Press(PlayPoint());
-      ++taps_;
-      releaseAt_ = clock_ + Human(kTapHoldMin, kTapHoldMax);
+    } else if (BasicShootingGame* platform = PlatformTakingShots()) {
+      TapPlatform(*platform);
     } else {
       activity_ = Activity::Waiting;
     }
+  } else if (activity_ != Activity::Claiming && activity_ != Activity::Aiming) {
+    BasicShootingGame* platform = PlatformTakingShots();
+    if (platform) TapPlatform(*platform);  // between taps the defenders are watched: a landing may call a tap
   }
   clock_ += dt;
 }

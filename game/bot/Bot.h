@@ -12,13 +12,16 @@
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/math/Random.h"
+#include "game/bot/PlatformTiming.h"
 
+class BasicShootingGame;
+class Defender;
 class Minigame;
 
 namespace hr::bot {
 
 struct BotSettings {
-  float skill = 0.7f;  // 0..1: shorter reaction and smaller aim error as it grows
+  float skill = 0.7f;  // 0..1: shorter reaction, smaller aim error and more heed of defenders as it grows
   uint64_t seed = 0;
 };
 
@@ -38,17 +41,27 @@ class Bot {
   // the reaction delay and the spread of the aim error (both seconds). Shrink as skill grows.
   static float ReactionDelay(float skill);
   static float AimErrorSpread(float skill);
+  // The chance that the bot, before a platform tap, looks at the defenders: it then holds the tap
+  // while one is in the air and takes the moment one lands (it cannot jump again at once).
+  static float DefenderHeed(float skill);
+  // The slowest and fastest of the platform rhythms (seconds between taps) the bot draws from.
+  static constexpr float kRhythmFastest = 0.25f, kRhythmSlowest = 2.2f;
 
   // What the bot is doing, for tests and the log.
   enum class Activity { Waiting, Tapping, Aiming, Claiming };
   Activity CurrentActivity() const { return activity_; }
   int TapsPushed() const { return taps_; }
+  // The rhythm of the platform being played (seconds between taps), 0 before the first platform.
+  float PlatformRhythm() const { return rhythm_; }
 
  private:
   void Press(Vector2 at);
   void Release();
   Vector2 PlayPoint();
-  bool PlatformAcceptsShots() const;
+  // The platform that takes shots now (started, its last shot not yet fired), or null.
+  BasicShootingGame* PlatformTakingShots() const;
+  void TapPlatform(BasicShootingGame& platform);
+  void Tap();
   bool ClaimPoint(Vector2& at);
   void WatchRound(::Minigame* round);
   void Aim(::Minigame& round);
@@ -66,6 +79,13 @@ class Bot {
   double releaseAt_ = 0;     // a tap's or an aimed shot's planned release
   double nextActionAt_ = 0;  // the earliest time of the next press
   int taps_ = 0;
+
+  // Platform play: a rhythm drawn for each platform, and what the bot saw of its defenders.
+  const BasicShootingGame* platform_ = nullptr;
+  float rhythm_ = 0;
+  bool heeding_ = false;  // the next tap waits on the defenders
+  float reaction_ = 0;    // and is this long after a landing (seconds)
+  PlatformTiming timing_;
 
   // The money-shot round being watched: its ready signal arms an aim.
   Ref<::Minigame> round_;
