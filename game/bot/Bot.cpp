@@ -26,8 +26,9 @@ namespace {
 // A player's rhythm, in seconds.
 constexpr float kTapHoldMin = 0.05f, kTapHoldMax = 0.12f;    // finger on the glass for a tap
 constexpr float kTapGapMin = 0.22f, kTapGapMax = 0.55f;      // between other actions
+constexpr float kQuickTapMin = 0.28f, kQuickTapMax = 0.4f;   // quick taps while a landed defender stays down
 constexpr float kRhythmJitter = 0.2f;                        // each platform tap: rhythm x (1 +- this)
-constexpr float kAirborneHeight = 0.05f;                     // a jumper this far up is seen in the air
+constexpr float kAirborneHeight = 0.05f;                     // a defender this far up is seen jumping
 constexpr float kNoticeMin = 0.35f, kNoticeMax = 0.9f;       // a new screen or attempt seen, before acting
 constexpr float kClaimLookMin = 0.6f, kClaimLookMax = 1.4f;  // reading the victory screen
 constexpr float kLongestHold = 20.0f;                        // a stuck aim is let go
@@ -38,11 +39,11 @@ float Bot::AimErrorSpread(float skill) { return 0.22f - 0.2f * std::clamp(skill,
 float Bot::DefenderHeed(float skill) { return std::clamp(skill, 0.0f, 1.0f); }
 
 namespace {
-// A defender a player sees in the air: its jumping part above where it stands.
-bool Airborne(const Defender& d) {
+// How high a defender is off where it stands (what a player sees of its jump), 0 without a jumper.
+float JumpHeight(const Defender& d) {
   const Jumper* j = d.jumper.Get();
   const hr::Transform* part = j ? j->jumper.Get() : nullptr;
-  return part && part->LocalPosition().y > j->originalPos.y + kAirborneHeight;
+  return part ? part->LocalPosition().y - j->originalPos.y : 0.0f;
 }
 }  // namespace
 
@@ -97,8 +98,13 @@ void Bot::Tap() {
   Press(PlayPoint());
   ++taps_;
   releaseAt_ = clock_ + Human(kTapHoldMin, kTapHoldMax);
+  DrawNextTap();
+}
+
+void Bot::DrawNextTap() {
   heeding_ = rng_.Value() < DefenderHeed(settings_.skill);
   reaction_ = ReactionDelay(settings_.skill) * Human(0.8f, 1.2f);
+  followUp_ = Human(kQuickTapMin, kQuickTapMax);
 }
 
 void Bot::TapPlatform(BasicShootingGame& platform) {
@@ -106,14 +112,24 @@ void Bot::TapPlatform(BasicShootingGame& platform) {
     // A new platform: a player settles into a rhythm of their own, from quick-fire to patient.
     platform_ = &platform;
     rhythm_ = PlatformTiming::DrawRhythm(rng_, kRhythmFastest, kRhythmSlowest);
-    heeding_ = rng_.Value() < DefenderHeed(settings_.skill);
-    reaction_ = ReactionDelay(settings_.skill) * Human(0.8f, 1.2f);
+    DrawNextTap();
     timing_.Reset();
+    lastHeight_ = 0;
   }
-  bool airborne = false;
+  // The highest defender of the platform, and whether it is on its way up.
+  float height = 0;
   for (const Defender* d : platform.GetGameObject().GetComponentsInChildren<Defender>())
-    airborne = airborne || Airborne(*d);
-  if (timing_.TapNow(clock_, airborne, clock_ >= nextActionAt_, heeding_, reaction_)) Tap();
+    height = std::max(height, JumpHeight(*d));
+  const bool rising = height > kAirborneHeight && height > lastHeight_;
+  lastHeight_ = height;
+  PlatformTiming::Frame frame;
+  frame.clock = clock_;
+  frame.rising = rising;
+  frame.rhythmDue = clock_ >= nextActionAt_;
+  frame.heeding = heeding_;
+  frame.reaction = reaction_;
+  frame.followUp = followUp_;
+  if (timing_.TapNow(frame)) Tap();
 }
 
 bool Bot::ClaimPoint(Vector2& at) {

@@ -42,7 +42,7 @@ class Bot {
   static float ReactionDelay(float skill);
   static float AimErrorSpread(float skill);
   // The chance that the bot, before a platform tap, looks at the defenders: it then holds the tap
-  // while one is in the air and takes the moment one lands (it cannot jump again at once).
+  // while one rises and taps quickly from the moment it comes down (see PlatformTiming).
   static float DefenderHeed(float skill);
   // The slowest and fastest of the platform rhythms (seconds between taps) the bot draws from.
   static constexpr float kRhythmFastest = 0.25f, kRhythmSlowest = 2.2f;
@@ -62,6 +62,8 @@ class Bot {
   BasicShootingGame* PlatformTakingShots() const;
   void TapPlatform(BasicShootingGame& platform);
   void Tap();
+  // How the next platform tap is made: heeding the defenders or not, its reaction and quick pace.
+  void DrawNextTap();
   bool ClaimPoint(Vector2& at);
   void WatchRound(::Minigame* round);
   void Aim(::Minigame& round);
@@ -85,7 +87,9 @@ class Bot {
   float rhythm_ = 0;
   bool heeding_ = false;  // the next tap waits on the defenders
   float reaction_ = 0;    // and is this long after a landing (seconds)
+  float followUp_ = 0;    // then quick taps this far apart while the defender stays down
   PlatformTiming timing_;
+  float lastHeight_ = 0;  // the platform's highest defender, last frame
 
   // The money-shot round being watched: its ready signal arms an aim.
   Ref<::Minigame> round_;

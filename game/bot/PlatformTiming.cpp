@@ -9,23 +9,26 @@ float PlatformTiming::DrawRhythm(RandomGenerator& rng, float fastest, float slow
 }
 
 void PlatformTiming::Reset() {
-  sawAirborne_ = false;
-  landingTapAt_ = -1;
+  sawRising_ = false;
+  quickTapAt_ = -1;
 }
 
-bool PlatformTiming::TapNow(double clock, bool airborne, bool rhythmDue, bool heeding, float reaction) {
-  const bool landed = sawAirborne_ && !airborne;
-  sawAirborne_ = airborne;
-  bool tap = rhythmDue;
-  if (heeding) {
-    if (landed) landingTapAt_ = clock + reaction;
-    if (airborne)
-      tap = false;
-    else if (landingTapAt_ >= 0)
-      tap = clock >= landingTapAt_;
+bool PlatformTiming::TapNow(const Frame& f) {
+  const bool fellBack = sawRising_ && !f.rising;
+  sawRising_ = f.rising;
+  if (!f.heeding) {
+    quickTapAt_ = -1;
+    return f.rhythmDue;
   }
-  if (tap) landingTapAt_ = -1;
-  return tap;
+  if (f.rising) {
+    quickTapAt_ = -1;  // a new jump: wait for it to come down
+    return false;
+  }
+  if (fellBack) quickTapAt_ = f.clock + f.reaction;
+  if (quickTapAt_ < 0) return f.rhythmDue;
+  if (f.clock < quickTapAt_) return false;
+  quickTapAt_ = f.clock + f.followUp;
+  return true;
 }
 
 }  // namespace hr::bot

@@ -1,5 +1,5 @@
 // The bot's platform timing: rhythms from quick-fire to patient, and a player who heeds the
-// defenders holds the tap through a jump and shoots as the defender lands.
+// defenders holds the tap while one rises and shoots quickly from the moment it comes down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,47 +29,73 @@ TEST(PlatformTimingTest, RhythmsSpreadFromQuickFireToPatient) {
   EXPECT_FLOAT_EQ(PlatformTiming::DrawRhythm(again, Bot::kRhythmFastest, Bot::kRhythmSlowest), rhythms[0]);
 }
 
-// Frames of 0.1 s: a defender in the air over frames [jumpFrom, jumpTo), the rhythm due from
-// `dueFrom`. The frame of the first tap, or -1.
-int FirstTap(bool heeding, int jumpFrom, int jumpTo, int dueFrom, float reaction = 0.25f) {
+// Defenders in the air over frames [from, to) of 0.1 s, each rising over its first half; the rhythm
+// (1 s) due from frame `dueFrom`. The frames on which the player taps, over 3 s.
+struct Jump {
+  int from, to;
+};
+std::vector<int> Taps(bool heeding, const std::vector<Jump>& jumps, int dueFrom) {
   PlatformTiming timing;
-  for (int f = 0; f < 60; ++f) {
-    const bool airborne = f >= jumpFrom && f < jumpTo;
-    if (timing.TapNow(f * 0.1, airborne, f >= dueFrom, heeding, reaction)) return f;
+  std::vector<int> taps;
+  for (int f = 0; f < 30; ++f) {
+    PlatformTiming::Frame frame;
+    frame.clock = f * 0.1;
+    for (const Jump& j : jumps) frame.rising = frame.rising || (f >= j.from && f < (j.from + j.to) / 2);
+    frame.rhythmDue = f >= dueFrom && (taps.empty() || f >= taps.back() + 10);
+    frame.heeding = heeding;
+    frame.reaction = 0.25f;
+    frame.followUp = 0.35f;
+    if (timing.TapNow(frame)) taps.push_back(f);
   }
-  return -1;
+  return taps;
 }
 
-TEST(PlatformTimingTest, AHeedingPlayerWaitsOutTheJumpAndShootsAsTheDefenderLands) {
+TEST(PlatformTimingTest, AHeedingPlayerHoldsWhileTheDefenderRisesThenTapsQuicklyUntilItRisesAgain) {
+  using V = std::vector<int>;
   struct Case {
     const char* what;
     bool heeding;
-    int jumpFrom, jumpTo, dueFrom;
-    int expected;
+    std::vector<Jump> jumps;
+    int dueFrom;
+    V expected;
   };
   const Case cases[] = {
-      {"careless: taps into the jump on its rhythm", false, 0, 9, 3, 3},
-      {"heeding: holds through the jump, taps a reaction after the landing", true, 0, 9, 3, 12},
-      {"heeding, a patient rhythm: the landing calls the tap before the rhythm does", true, 0, 9, 40, 12},
-      {"heeding, no defender up: on its rhythm", true, 100, 100, 5, 5},
-      {"careless, no defender up: on its rhythm", false, 100, 100, 5, 5},
+      {"careless: its rhythm, into the jump", false, {{0, 10}}, 2, V{2, 12, 22}},
+      {"heeding: holds while it rises, then a reaction and quick taps", true, {{0, 10}}, 2, V{8, 12, 16, 20, 24, 28}},
+      {"heeding, a patient rhythm: the fall calls the taps", true, {{0, 10}}, 25, V{8, 12, 16, 20, 24, 28}},
+      {"heeding, no defender jumps: its rhythm", true, {}, 5, V{5, 15, 25}},
+      {"heeding, a new jump ends the quick run until it comes down",
+       true,
+       {{0, 10}, {14, 22}},
+       25,
+       V{8, 12, 21, 25, 29}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(FirstTap(c.heeding, c.jumpFrom, c.jumpTo, c.dueFrom), c.expected);
+    EXPECT_EQ(Taps(c.heeding, c.jumps, c.dueFrom), c.expected);
   }
 }
 
-TEST(PlatformTimingTest, ALandingCallsOneTapAndAResetForgetsIt) {
+TEST(PlatformTimingTest, NotHeedingEndsTheQuickRunAndAResetForgetsWhatWasSeen) {
   PlatformTiming timing;
-  EXPECT_FALSE(timing.TapNow(0.0, true, false, true, 0.2f));
-  EXPECT_FALSE(timing.TapNow(0.1, false, false, true, 0.2f));  // landed: the tap comes 0.2 s later
-  EXPECT_TRUE(timing.TapNow(0.3, false, false, true, 0.2f));
-  EXPECT_FALSE(timing.TapNow(0.4, false, false, true, 0.2f)) << "that landing was used";
-  EXPECT_FALSE(timing.TapNow(0.5, true, false, true, 0.2f));
-  timing.Reset();  // another platform: its defender was never seen in the air
-  EXPECT_FALSE(timing.TapNow(0.6, false, false, true, 0.2f));
-  EXPECT_FALSE(timing.TapNow(2.0, false, false, true, 0.2f));
+  auto frame = [](double clock, bool rising, bool heeding) {
+    PlatformTiming::Frame f;
+    f.clock = clock;
+    f.rising = rising;
+    f.heeding = heeding;
+    f.reaction = 0.2f;
+    f.followUp = 0.3f;
+    return f;
+  };
+  EXPECT_FALSE(timing.TapNow(frame(0.0, true, true)));
+  EXPECT_FALSE(timing.TapNow(frame(0.1, false, true)));  // coming down: the tap is 0.2 s away
+  EXPECT_TRUE(timing.TapNow(frame(0.4, false, true)));
+  EXPECT_FALSE(timing.TapNow(frame(0.7, false, false))) << "a careless tap waits for its rhythm";
+  EXPECT_FALSE(timing.TapNow(frame(0.8, false, true))) << "and the quick run is over";
+  EXPECT_FALSE(timing.TapNow(frame(0.9, true, true)));
+  timing.Reset();  // another platform: the jump seen on the last one is forgotten
+  EXPECT_FALSE(timing.TapNow(frame(1.0, false, true)));
+  EXPECT_FALSE(timing.TapNow(frame(2.0, false, true)));
 }
 
 }  // namespace
