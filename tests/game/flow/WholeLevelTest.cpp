@@ -135,7 +135,8 @@ TEST_F(WholeLevelTest, ALevelPlayedByTouchEndsInVictoryCreditsTheClaimAndStartsT
 }
 
 // The sixth design has a x2 hoop over its first platform, on the path of its shots: every ball of
-// that platform flies through it, so the platform's points count double in the level's score.
+// that platform flies through it, so the points of its scored balls count double in the level's
+// score (its defender blocks some: a blocked ball counts nothing, doubled or not).
 TEST_F(WholeLevelTest, ShotsThroughALaterDesignsHoopCountDouble) {
   UserSave* save = GameSave::GetUserSave();
   save->LevelToLoad = 5;
@@ -151,7 +152,15 @@ TEST_F(WholeLevelTest, ShotsThroughALaterDesignsHoopCountDouble) {
   ASSERT_TRUE(PlayUntil(robot, 60 * 60, [&] { return Logged("Start shooting (1)") == 1; }));
   // Default balls are worth 1, the platform's last (bonus) ball 2.
   const int attempts = first->ShootAttempts();
-  EXPECT_EQ(level->ScorePoints(), 2 * (attempts - 1 + 2));
+  ASSERT_EQ(static_cast<int>(first->shootSession.shotsTaken.size()), attempts);
+  int points = 0, scored = 0;
+  for (const ShotPtr& shot : first->shootSession.shotsTaken) {
+    if (shot->result.result != ShootResult::Result::Score) continue;
+    ++scored;
+    points += shot->index == attempts - 1 ? 2 : 1;
+  }
+  ASSERT_GT(scored, 0) << "some ball of the platform passed its defender";
+  EXPECT_EQ(level->ScorePoints(), 2 * points);
 }
 
 TEST_F(WholeLevelTest, TheGameAnalyticsOfOneLevelSendsItsSessionProgressionShotsSuccessAndScoreInOrder) {
