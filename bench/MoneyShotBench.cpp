@@ -31,8 +31,8 @@
 #include "game/flow/GameStartup.h"
 #include "game/level/LevelController.h"
 #include "game/minigame/Minigame.h"
-#include "game/minigame/Trajectory.h"
-#include "game/minigame/TrajectoryDisplay.h"
+#include "game/trajectory/Trajectory.h"
+#include "game/trajectory/TrajectoryDisplay.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ struct RealRound {
     engine->Scenes().LoadSceneAsync("Level", hr::LoadSceneMode::Single);
     for (int i = 0; i < 20 && !LevelController::Instance(); ++i) engine->Step(kDt);
     LevelController* level = LevelController::Instance();
-    if (!level || !(round = level->Minigame())) {
+    if (!level || !(round = Minigame::Of(level))) {
       hr::Log::Error("MoneyShotBench: the Level scene has no level controller or no round");
       return;
     }

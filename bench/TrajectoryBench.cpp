@@ -14,8 +14,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/LineRenderer.h"
-#include "game/minigame/Trajectory.h"
-#include "game/minigame/TrajectoryDisplay.h"
+#include "game/trajectory/Trajectory.h"
+#include "game/trajectory/TrajectoryDisplay.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "game/level/Defender.h"
 #include "game/level/Jumper.h"
 #include "game/level/LevelController.h"
-#include "game/level/Minigame.h"
 #include "game/level/ShootingGame.h"
+#include "game/minigame/Minigame.h"
 #include "game/screens/ResultScreens.h"
 #include "toolkit/menus/MenuManager.h"
 
@@ -190,7 +190,7 @@ void Bot::Aim(::Minigame& round) {
 
 void Bot::BeforeFrame(float dt) {
   const LevelController* level = LevelController::Instance();
-  ::Minigame* round = level ? level->Minigame() : nullptr;
+  ::Minigame* round = ::Minigame::Of(level);
   WatchRound(round);
 
   if (fingerDown_) {

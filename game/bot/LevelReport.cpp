@@ -2,7 +2,7 @@
 
 #include "engine/reflect/Json.h"
 #include "game/level/LevelController.h"
-#include "game/level/Minigame.h"
+#include "game/minigame/Minigame.h"
 #include "game/screens/GameSave.h"
 #include "game/screens/ResultScreens.h"
 #include "game/screens/UserSave.h"
@@ -66,7 +66,7 @@ bool LevelWatcher::AfterFrame(double unscaledTime) {
     r.ratio = score->Ratio();
   }
   r.bonusAttempts = level->bonusGameAttempt();
-  r.spots = Spots(level->Minigame());
+  r.spots = Spots(::Minigame::Of(level));
   r.credited = victory->moneyAmount;
   r.balance = save ? save->Currency() : 0;
   r.simSeconds = unscaledTime - levelStartedAt_;

@@ -11,7 +11,7 @@
 #include "game/core/GameSettings.h"
 #include "game/level/Basket.h"
 #include "game/level/CharacterController.h"
-#include "game/level/Minigame.h"
+#include "game/level/MoneyShotRound.h"
 #include "game/level/Path.h"
 #include "game/level/Player.h"
 #include "game/level/ShootingGame.h"
@@ -45,27 +45,24 @@ std::vector<float> LevelController::BonusBallTresholds() const {
 }
 
 std::vector<int32_t> LevelController::ScoredMoneyShotSpots() const {
-  const ::Minigame* m = minigame.Get();
+  const ::MoneyShotRound* m = minigame.Get();
   return m ? m->ScoredSpots() : std::vector<int32_t>{};
 }
 
 hr::Behaviour* LevelController::MoneyShotRound() { return minigame.Get(); }
 
 int32_t LevelController::MoneyShotAttemptsCount() const {
-  const ::Minigame* m = minigame.Get();
+  const ::MoneyShotRound* m = minigame.Get();
   return m ? m->AttemptsCount() : 0;
 }
 
 float LevelController::MoneyShotSpotDistance(const Shot& shot) const {
-  const ::Minigame* m = minigame.Get();
-  if (!m) return 0;
-  for (const auto& [s, attempt] : m->spotToShot)
-    if (s.get() == &shot) return attempt ? attempt->spot.distance : 0.0f;
-  return 0;
+  const ::MoneyShotRound* m = minigame.Get();
+  return m ? m->SpotDistance(shot) : 0.0f;
 }
 
 void LevelController::Start() {
-  if (::Minigame* m = minigame.Get()) m->Show(false);
+  if (::MoneyShotRound* m = minigame.Get()) m->Show(false);
 }
 
 void LevelController::OnEnable() {
@@ -203,7 +200,7 @@ void LevelController::StartLevel() {
   Player* player = Player::Instance();
   if (PlayerCamera* cam = player ? player->Cam() : nullptr) cam->ChangeToDefautCamera();
 
-  if (::Minigame* m = minigame.Get()) {
+  if (::MoneyShotRound* m = minigame.Get()) {
     if (const CommandFactory& factory = SuccessFactory()) {
       if (std::shared_ptr<ICommand> command = factory()) m->OnOutroEnd.Add([command] { command->Execute(); });
     } else {
@@ -256,7 +253,7 @@ void LevelController::StartMinigame() {
   ::LD* ld = ld_.Get();
   baseEndgameAttempt_ = ld ? ld->endgameShootAttempts : 0;
   bonusGameAttempt_ = GetBonusBallsCount();
-  ::Minigame* round = minigame.Get();
+  ::MoneyShotRound* round = minigame.Get();
   if (!round) {
     // The level cannot be lost: without its money shot it goes straight to success.
     hr::Log::Errorf("LevelController.StartMinigame: no minigame set on {}", DebugPath());
@@ -269,7 +266,7 @@ void LevelController::StartMinigame() {
   hr::Ref<LevelController> self(this);
   auto action = [self] {
     LevelController* c = self.Get();
-    ::Minigame* m = c ? c->minigame.Get() : nullptr;
+    ::MoneyShotRound* m = c ? c->minigame.Get() : nullptr;
     if (!m) return;
     m->Show(true);
     Game::PathTraveler* traveler = c->Traveler();

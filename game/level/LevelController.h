@@ -17,7 +17,7 @@
 #include "toolkit/core/Singleton.h"
 
 class BasicShootingGame;
-class Minigame;
+class MoneyShotRound;
 namespace Game {
 class LevelPath;
 class PathTraveler;
@@ -60,7 +60,8 @@ class LevelController : public CorvaneTools::Core::Singleton<LevelController>, p
   ::LD* LD() const { return ld_.Get(); }
   // The running design's platforms (none before a design is loaded).
   std::vector<BasicShootingGame*> ShootingPlatforms() const;
-  ::Minigame* Minigame() const { return minigame.Get(); }
+  // The money-shot round, as the level drives it (none when the scene has none).
+  ::MoneyShotRound* Minigame() const { return minigame.Get(); }
   LevelScore* Score() const { return score_.get(); }
   int baseEndgameAttempt() const { return baseEndgameAttempt_; }
   int bonusGameAttempt() const { return bonusGameAttempt_; }
@@ -69,7 +70,7 @@ class LevelController : public CorvaneTools::Core::Singleton<LevelController>, p
   hr::Behaviour* MoneyShotRound() override;
 
   std::vector<hr::Ref<hr::Prefab>> lds;  // the level designs in order of play
-  hr::Ref<::Minigame> minigame;
+  hr::Ref<::MoneyShotRound> minigame;
   hr::Ref<Game::LevelPath> path;
   bool startWithMinigame = false;
 

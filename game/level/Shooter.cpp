@@ -7,7 +7,7 @@
 #include "engine/reflect/Reflect.h"
 #include "game/core/GameAudio.h"
 #include "game/level/BallContacts.h"
-#include "game/minigame/Trajectory.h"
+#include "game/trajectory/Trajectory.h"
 #include "toolkit/core/Spawnery.h"
 
 using CorvaneTools::Spawnery::Spawnery;

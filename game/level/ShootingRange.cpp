@@ -11,8 +11,8 @@
 #include "game/level/Ball.h"
 #include "game/level/Basket.h"
 #include "game/level/Shooter.h"
-#include "game/minigame/Trajectory.h"
-#include "game/minigame/TrajectoryDisplay.h"
+#include "game/trajectory/Trajectory.h"
+#include "game/trajectory/TrajectoryDisplay.h"
 
 using hr::Vector3;
 

@@ -9,17 +9,17 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/analytics/AnalyticsTracker.h"
 #include "game/core/GameAudio.h"
 #include "game/level/Ball.h"
 #include "game/level/Basket.h"
+#include "game/level/LevelController.h"
 #include "game/level/Player.h"
 #include "game/level/Shooter.h"
-#include "game/minigame/Trajectory.h"
-#include "game/minigame/TrajectoryDisplay.h"
 #include "game/screens/MoneyShotScreens.h"
+#include "game/trajectory/Trajectory.h"
+#include "game/trajectory/TrajectoryDisplay.h"
 #include "toolkit/menus/MenuManager.h"
 
 namespace {
@@ -75,6 +75,16 @@ std::vector<int32_t> Minigame::ScoredSpots() const {
     if (it != spotToShot.end() && it->second) money.push_back(it->second->spot.moneyAmount);
   }
   return money;
+}
+
+Minigame* Minigame::Of(const LevelController* level) {
+  return level ? dynamic_cast<Minigame*>(level->Minigame()) : nullptr;
+}
+
+float Minigame::SpotDistance(const Shot& shot) const {
+  for (const auto& [s, attempt] : spotToShot)
+    if (s.get() == &shot) return attempt ? attempt->spot.distance : 0.0f;
+  return 0;
 }
 
 void Minigame::StartGame(Shooter* s) {
@@ -421,34 +431,13 @@ void Minigame::OnDestroy() {
   ShootingGame::OnDestroy();
 }
 
-// --- MultiplicatorHoop ---------------------------------------------------------------------------
-
-void MultiplicatorHoop::Awake() {
-  if (hr::Transform* h = hoop.Get()) originalEuler = h->LocalEulerAngles();
-}
-
-void MultiplicatorHoop::OnTriggerEnter(hr::Collider& other) {
-  Ball* ball = other.GetGameObject().GetComponent<Ball>();
-  if (!ball) return;
-  const int64_t points = int64_t{ball->scorePoints} * multiplicator;
-  ball->scorePoints = static_cast<int>(
-      std::clamp<int64_t>(points, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-  if (hr::ParticleSystem* p = fx.Get()) p->Play();
-  if (hr::Transform* h = hoop.Get()) {
-    spin_.Kill();
-    spin_ = hr::Tweens::LocalRotate(*h, originalEuler + hr::Vector3(0, 360, 0), kSpinDuration,
-                                    hr::RotateMode::FastBeyond360)
-                .SetEase(hr::Ease::OutElastic);
-  }
-}
-
 HR_REFLECT(Minigame::ShootingSpot) {
   HR_FIELD(distance);
   HR_FIELD(difficultyModifier);
   HR_FIELD(moneyAmount);
 }
 HR_REFLECT(Minigame) {
-  HR_BASE(ShootingGame);
+  HR_BASE(MoneyShotRound);
   HR_FIELD(spots);
   HR_FIELD(trajectoryDisplay);
   HR_FIELD(trajectoryIncreaseSpeed);
@@ -460,10 +449,4 @@ HR_REFLECT(Minigame) {
   HR_FIELD(almostTrajectoryColor);
   HR_FIELD(scoreTrajectoryColor);
   HR_METHOD(TriggerShoot);
-}
-HR_REFLECT(MultiplicatorHoop) {
-  HR_BASE(hr::Behaviour);
-  HR_FIELD(multiplicator);
-  HR_FIELD(hoop);
-  HR_FIELD(fx);
 }

@@ -1,7 +1,6 @@
 // The money-shot round that closes a level: one attempt per spot, the basket sliding away to the
 // spot, a held finger growing the aiming arc, the shot judged at release by the arc alone (a score
 // flies the scripted path into the basket, a miss is a physics flight along the drawn arc).
-// MultiplicatorHoop multiplies the points of every ball that flies through it.
 #pragma once
 
 #include <cstdint>
@@ -17,15 +16,13 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameAudio.h"
 #include "game/core/MoneyShotLink.h"
-#include "game/level/ShootingGame.h"
+#include "game/level/MoneyShotRound.h"
 
-namespace hr {
-class ParticleSystem;
-}
+class LevelController;
 class Trajectory;
 class TrajectoryDisplay;
 
-class Minigame : public ShootingGame, public MoneyShotLink {
+class Minigame : public MoneyShotRound, public MoneyShotLink {
  public:
   struct ShootingSpot {
     float distance = 15;           // from the corner, along world +z
@@ -58,11 +55,14 @@ class Minigame : public ShootingGame, public MoneyShotLink {
   static constexpr float kLongestFollow = 1.5f;  // seconds the travel camera follows a ball at most
   static constexpr float kMinEffectDistance = 15, kMaxEffectDistance = 50;
 
+  // The level's round when it is this one (none without a level or a round).
+  static Minigame* Of(const LevelController* level);
+
   // One spot per distance, worth 100 money per unit of distance.
-  void GenerateMinigame(const std::vector<int32_t>& distances);
-  // The money of the spot of every shot of the round that scored, in firing order.
-  std::vector<int32_t> ScoredSpots() const;
-  int AttemptsCount() const { return static_cast<int>(spots.size()); }
+  void GenerateMinigame(const std::vector<int32_t>& distances) override;
+  std::vector<int32_t> ScoredSpots() const override;
+  int AttemptsCount() const override { return static_cast<int>(spots.size()); }
+  float SpotDistance(const Shot& shot) const override;
   const std::vector<AttemptPtr>& Attempts() const { return attempts; }
   int CurrentAttempt() const { return currentAttempt; }
   // What the shot counter follows.
@@ -136,20 +136,4 @@ class Minigame : public ShootingGame, public MoneyShotLink {
   Game::Sound::Playing chargeSound_;       // the rising tone while the finger is held
   bool ended_ = false;                     // End has run for this round
   std::optional<uint64_t> autoShotTouch_;  // the shooting input's touch-down count at the automatic shot
-};
-
-class MultiplicatorHoop : public hr::Behaviour {
- public:
-  static constexpr float kSpinDuration = 0.5f;
-
-  int32_t multiplicator = 2;
-  hr::Ref<hr::Transform> hoop;
-  hr::Ref<hr::ParticleSystem> fx;
-  hr::Vector3 originalEuler{0.0f};
-
-  void Awake() override;
-  void OnTriggerEnter(hr::Collider& other) override;
-
- private:
-  hr::Tween spin_;
 };

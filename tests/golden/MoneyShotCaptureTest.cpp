@@ -61,10 +61,7 @@ class MoneyShotCaptureTest : public test::EngineTest {
     }
     return img;
   }
-  static Minigame* Round() {
-    LevelController* level = LevelController::Instance();
-    return level ? level->Minigame() : nullptr;
-  }
+  static Minigame* Round() { return Minigame::Of(LevelController::Instance()); }
 
   SdlGlBackend* backend = nullptr;
   bool opened = false;

@@ -17,8 +17,8 @@
 #include "game/level/LevelController.h"
 #include "game/level/Player.h"
 #include "game/minigame/Minigame.h"
-#include "game/minigame/TrajectoryDisplay.h"
 #include "game/screens/ResultScreens.h"
+#include "game/trajectory/TrajectoryDisplay.h"
 #include "toolkit/menus/MenuManager.h"
 
 namespace level_robot {
@@ -98,10 +98,7 @@ class LevelRobot {
   std::string claimedText;
 
  private:
-  static Minigame* Round() {
-    LevelController* level = LevelController::Instance();
-    return level ? level->Minigame() : nullptr;
-  }
+  static Minigame* Round() { return Minigame::Of(LevelController::Instance()); }
   static Menus::VictoryMenu* ShownVictory() {
     auto* manager = CorvaneTools::Menus::MenuManager::Instance();
     auto* victory = manager ? manager->MenuList().VictoryMenu<Menus::VictoryMenu>() : nullptr;

@@ -81,10 +81,7 @@ class Hand {
   std::vector<size_t> roundShotsAfterTap;  // the round's shots one frame after each of its taps
 
  private:
-  static Minigame* Round() {
-    LevelController* level = LevelController::Instance();
-    return level ? level->Minigame() : nullptr;
-  }
+  static Minigame* Round() { return Minigame::Of(LevelController::Instance()); }
   static bool PlatformWaiting() {
     LevelController* level = LevelController::Instance();
     if (!level) return false;
@@ -140,10 +137,7 @@ class PatientPlayTest : public hr::test::EngineTest {
     });
     engine->Scenes().LoadSceneAsync(0, hr::LoadSceneMode::Single);
   }
-  static Minigame* Round() {
-    LevelController* level = LevelController::Instance();
-    return level ? level->Minigame() : nullptr;
-  }
+  static Minigame* Round() { return Minigame::Of(LevelController::Instance()); }
   // After every frame: the spots given to StartAt go in between the round's draw and its start.
   void AfterFrame() {
     Minigame* round = Round();

@@ -12,6 +12,7 @@
 #include "game/flow/Commands.h"
 #include "game/flow/GameStartup.h"
 #include "game/level/LevelController.h"
+#include "game/level/MultiplicatorHoop.h"
 #include "game/level/ShootingGame.h"
 #include "game/minigame/Minigame.h"
 #include "game/screens/GameSave.h"
@@ -88,7 +89,7 @@ TEST_F(WholeLevelTest, ALevelPlayedByTouchEndsInVictoryCreditsTheClaimAndStartsT
   const bool claimed = PlayUntil(robot, 60 * 240, [&] {
     if (robot.phase != LevelRobot::Phase::Claimed || scorePoints >= 0) return robot.phase == LevelRobot::Phase::Claimed;
     LevelController* level = LevelController::Instance();
-    Minigame* round = level ? level->Minigame() : nullptr;
+    Minigame* round = Minigame::Of(level);
     if (!round) return true;
     scorePoints = level->ScorePoints();
     for (const ShotPtr& shot : round->shootSession.shotsTaken) {

@@ -15,7 +15,7 @@
 #include "game/level/CharacterController.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelDesign.h"
-#include "game/level/Minigame.h"
+#include "game/level/MoneyShotRound.h"
 #include "game/level/Path.h"
 #include "game/level/Player.h"
 #include "game/level/ShootingGame.h"
@@ -25,14 +25,20 @@
 namespace leveltest {
 namespace {
 
-// Ends as soon as it starts, so a level can be followed to its success without the round's rules.
-class InstantMinigame : public Minigame {
+// A round that keeps the distances it is given and ends as soon as it starts, so a level can be
+// followed to its success without the round's rules.
+class InstantMinigame : public MoneyShotRound {
  public:
+  void GenerateMinigame(const std::vector<int32_t>& d) override { distances = d; }
+  int AttemptsCount() const override { return static_cast<int>(distances.size()); }
+  std::vector<int32_t> ScoredSpots() const override { return {}; }
+  float SpotDistance(const Shot&) const override { return 0; }
   void StartGame(Shooter* s) override {
     ++starts;
     shooter = s;
     OnOutroEnd.Invoke();
   }
+  std::vector<int32_t> distances;
   int starts = 0;
 };
 

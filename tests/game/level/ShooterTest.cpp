@@ -4,7 +4,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "game/level/BallContacts.h"
-#include "game/minigame/Trajectory.h"
+#include "game/trajectory/Trajectory.h"
 #include "tests/common/ExpectNear.h"
 #include "tests/game/level/LevelFixture.h"
 

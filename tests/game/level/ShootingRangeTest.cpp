@@ -7,7 +7,7 @@
 #include "game/core/EGlobal.h"
 #include "game/level/Basket.h"
 #include "game/level/ShootingRange.h"
-#include "game/minigame/TrajectoryDisplay.h"
+#include "game/trajectory/TrajectoryDisplay.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace leveltest {

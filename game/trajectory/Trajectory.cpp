@@ -1,4 +1,4 @@
-#include "game/minigame/Trajectory.h"
+#include "game/trajectory/Trajectory.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/minigame/TrajectoryDisplay.h"
+#include "game/trajectory/TrajectoryDisplay.h"
 
 #include <algorithm>
 

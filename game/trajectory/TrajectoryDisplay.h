@@ -9,7 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
-#include "game/minigame/Trajectory.h"
+#include "game/trajectory/Trajectory.h"
 
 namespace hr {
 class LineRenderer;

@@ -1,4 +1,4 @@
-#include "game/minigame/Trajectory.h"
+#include "game/trajectory/Trajectory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/LineRenderer.h"
-#include "game/minigame/TrajectoryDisplay.h"
+#include "game/trajectory/TrajectoryDisplay.h"
 #include "tests/common/ExpectNear.h"
 #include "tests/common/TestEngine.h"
 
