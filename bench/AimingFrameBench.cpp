@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BulletContacts.h"
+#include "bench/BulletSettings.h"
 #include "bench/LevelScene.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -94,10 +95,15 @@ struct EngineScene {
   float sink = 0;  // keeps the matrices read from being optimised away
   int hits = 0;
 
-  struct TriggerCounter : hr::Component {
-    int enters = 0;
-    void OnTriggerEnter(hr::Collider&) override { ++enters; }
+  // Counts the touches that begin, as the Bullet side's pair diff does: each pair is told on both
+  // of its sides, so the scene's pairs are half the count.
+  int touchEnters = 0;
+  struct TouchCounter : hr::Component {
+    int* enters = nullptr;
+    void OnTriggerEnter(hr::Collider&) override { ++*enters; }
+    void OnCollisionEnter(const hr::Collision&) override { ++*enters; }
   };
+  void CountTouches(hr::GameObject& go) { go.AddComponent<TouchCounter>().enters = &touchEnters; }
   // The frame's game code: the aiming arc and the turned objects.
   struct Aim : hr::Behaviour {
     EngineScene* scene = nullptr;
@@ -118,17 +124,19 @@ struct EngineScene {
     hr::GameObject& ground = hr::GameObject::Create("Ground");
     ground.SetLayer(kGroundLayer);
     ground.AddComponent<hr::PlaneCollider>().SetMaterial(court);
+    CountTouches(ground);
     for (const BoxSpec& b : spec.boxes) {
       hr::GameObject& go = hr::GameObject::Create("Box");
       go.SetLayer(b.layer);
       go.GetTransform().SetPositionAndRotation(b.center, hr::Quat::Euler(0, b.yaw, 0));
       go.AddComponent<hr::BoxCollider>(hr::BoxColliderSettings{.size = b.size, .isTrigger = b.trigger})
           .SetMaterial(court);
-      if (b.trigger) go.AddComponent<TriggerCounter>();
+      CountTouches(go);
     }
     for (size_t i = 0; i < spec.balls.size(); ++i) {
       hr::GameObject& go = hr::GameObject::Create("Ball");
       go.AddComponent<hr::SphereCollider>(hr::SphereColliderSettings{.radius = kBallRadius}).SetMaterial(ball);
+      CountTouches(go);
       balls.push_back(&go.AddComponent<hr::Rigidbody>(hr::RigidbodySettings{.mass = kBallMass}));
     }
     for (int j = 0; j < kMoved / 2; ++j) {
@@ -189,9 +197,12 @@ void BM_Engine_AimingFrame(benchmark::State& state, bool oneByOne) {
   aim.scene = &scene;
   for (int i = 0; i < kWarmUp; ++i) scene.engine.Step(kDt);
   const int fixedBefore = aim.fixedSteps;
+  const int touchesBefore = scene.touchEnters;
   Report report;
   for (auto _ : state) scene.engine.Step(kDt);
   report.Finish(state);
+  state.counters["touch_pairs_per_frame"] =
+      static_cast<double>(scene.touchEnters - touchesBefore) / 2 / static_cast<double>(state.iterations());
   state.counters["fixed_steps_per_frame"] =
       static_cast<double>(aim.fixedSteps - fixedBefore) / static_cast<double>(state.iterations());
   benchmark::DoNotOptimize(scene.sink);
@@ -200,8 +211,9 @@ BENCHMARK_CAPTURE(BM_Engine_AimingFrame, PathCasts, false)->ComputeStatistics("m
 BENCHMARK_CAPTURE(BM_Engine_AimingFrame, OneByOne, true)->ComputeStatistics("min", Min);
 
 // ------------------------------------------------------------------------------------------------
-// Bullet called directly: the same scene (a static plane, the same friction and restitution), the
-// touching pairs diffed after each step, transforms as parent-times-child btTransforms.
+// Bullet called directly: the same scene (a static plane, contacts with the engine's friction and
+// restitution), the touching pairs diffed after each step, transforms as parent-times-child
+// btTransforms. Configured as the engine configures its world, or with Bullet's defaults.
 
 struct BulletScene {
   btDefaultCollisionConfiguration config;
@@ -217,20 +229,24 @@ struct BulletScene {
   Scene spec = MakeScene(false);
   int frame = 0, hits = 0;
   float sink = 0;
+  BulletSetup setup;
+  // Every material in the scene has the same values, which the engine's average keeps.
+  ContactValues ballValues = BallContactValues(kFriction, kBallBounce);
+  ContactValues staticValues = StaticContactValues(ballValues, kFriction, (kBallBounce + kGroundBounce) / 2);
 
   void Add(std::unique_ptr<btCollisionShape> shape, const btTransform& pose, int layer, bool trigger) {
     auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shape.get()));
     body->setWorldTransform(pose);
-    body->setFriction(kFriction);
-    body->setRestitution(kGroundBounce);
+    SetContactValues(*body, staticValues);
     if (trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world.addRigidBody(body.get(), static_cast<int>(1u << layer), -1);
     shapes.push_back(std::move(shape));
     bodies.push_back(std::move(body));
   }
 
-  BulletScene() {
+  explicit BulletScene(BulletSetup s = BulletSetup::Configured) : setup(s) {
     world.setGravity(btVector3(0, -9.81f, 0));
+    ConfigureWorld(world, setup);
     Add(std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0), btTransform::getIdentity(), kGroundLayer, false);
     for (const BoxSpec& b : spec.boxes) {
       const Quaternion q = hr::Quat::Euler(0, b.yaw, 0);
@@ -244,8 +260,8 @@ struct BulletScene {
       shape->calculateLocalInertia(kBallMass, inertia);
       auto body = std::make_unique<btRigidBody>(
           btRigidBody::btRigidBodyConstructionInfo(kBallMass, nullptr, shape.get(), inertia));
-      body->setFriction(kFriction);
-      body->setRestitution(kBallBounce);
+      SetContactValues(*body, ballValues);
+      ConfigureSphere(*body, setup);
       world.addRigidBody(body.get(), 1, -1);
       balls.push_back(body.get());
       shapes.push_back(std::move(shape));
@@ -308,22 +324,26 @@ struct BulletScene {
   }
 };
 
-void BM_Bullet_AimingFrame(benchmark::State& state) {
-  BulletScene scene;
+void BM_Bullet_AimingFrame(benchmark::State& state, BulletSetup setup) {
+  BulletScene scene(setup);
   for (int i = 0; i < kWarmUp; ++i) scene.Frame();
+  const int touchesBefore = scene.contacts.enters;
   Report report;
   for (auto _ : state) scene.Frame();
   report.Finish(state);
+  state.counters["touch_pairs_per_frame"] =
+      static_cast<double>(scene.contacts.enters - touchesBefore) / static_cast<double>(state.iterations());
   benchmark::DoNotOptimize(scene.sink);
 }
-BENCHMARK(BM_Bullet_AimingFrame)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Bullet_AimingFrame, Configured, BulletSetup::Configured)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Bullet_AimingFrame, Defaults, BulletSetup::Defaults)->ComputeStatistics("min", Min);
 
 // ------------------------------------------------------------------------------------------------
 // Each part alone, on either side, after the same warm-up.
 
-template <class S>
-void RaysPart(benchmark::State& state, bool oneByOne = false) {
-  S scene;
+template <class S, class... A>
+void RaysPart(benchmark::State& state, bool oneByOne, A... setup) {
+  S scene(setup...);
   if constexpr (requires { scene.oneByOne; }) scene.oneByOne = oneByOne;
   for (int i = 0; i < kWarmUp; ++i) scene.Rays(), scene.Step();
   Report report;
@@ -335,18 +355,18 @@ void RaysPart(benchmark::State& state, bool oneByOne = false) {
   state.counters["hits_per_frame"] = static_cast<double>(scene.hits) / static_cast<double>(state.iterations());
 }
 
-template <class S>
-void StepPart(benchmark::State& state) {
-  S scene;
+template <class S, class... A>
+void StepPart(benchmark::State& state, A... setup) {
+  S scene(setup...);
   for (int i = 0; i < kWarmUp; ++i) scene.Step();
   Report report;
   for (auto _ : state) scene.Step();
   report.Finish(state);
 }
 
-template <class S>
-void TransformsPart(benchmark::State& state) {
-  S scene;
+template <class S, class... A>
+void TransformsPart(benchmark::State& state, A... setup) {
+  S scene(setup...);
   for (int i = 0; i < kWarmUp; ++i) scene.Transforms();
   Report report;
   for (auto _ : state) {
@@ -357,18 +377,19 @@ void TransformsPart(benchmark::State& state) {
   benchmark::DoNotOptimize(scene.sink);
 }
 
-void BM_Engine_AimingRays(benchmark::State& state) { RaysPart<EngineScene>(state); }
+void BM_Engine_AimingRays(benchmark::State& state) { RaysPart<EngineScene>(state, false); }
 void BM_Engine_AimingRaysOneByOne(benchmark::State& state) { RaysPart<EngineScene>(state, true); }
 void BM_Engine_AimingStep(benchmark::State& state) { StepPart<EngineScene>(state); }
 void BM_Engine_AimingTransforms(benchmark::State& state) { TransformsPart<EngineScene>(state); }
-void BM_Bullet_AimingRays(benchmark::State& state) { RaysPart<BulletScene>(state); }
-void BM_Bullet_AimingStep(benchmark::State& state) { StepPart<BulletScene>(state); }
+void BM_Bullet_AimingRays(benchmark::State& state, BulletSetup s) { RaysPart<BulletScene>(state, false, s); }
+void BM_Bullet_AimingStep(benchmark::State& state, BulletSetup s) { StepPart<BulletScene>(state, s); }
 void BM_Bullet_AimingTransforms(benchmark::State& state) { TransformsPart<BulletScene>(state); }
 BENCHMARK(BM_Engine_AimingRays)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Engine_AimingRaysOneByOne)->ComputeStatistics("min", Min);
-BENCHMARK(BM_Bullet_AimingRays)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Bullet_AimingRays, Configured, BulletSetup::Configured)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Engine_AimingStep)->ComputeStatistics("min", Min);
-BENCHMARK(BM_Bullet_AimingStep)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Bullet_AimingStep, Configured, BulletSetup::Configured)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Bullet_AimingStep, Defaults, BulletSetup::Defaults)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Engine_AimingTransforms)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Bullet_AimingTransforms)->ComputeStatistics("min", Min);
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BulletSettings.h"
 #include "bench/LevelScene.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/core/Engine.h"
@@ -36,6 +37,7 @@
 
 namespace {
 
+using bench_scene::BulletSetup;
 using bench_scene::Min;
 using hr::Vector3;
 
@@ -44,6 +46,7 @@ constexpr int kBalls = 20;
 constexpr int kResetEvery = 100;
 constexpr int kWarmUp = 2 * kResetEvery;
 constexpr float kBallRadius = 0.12f, kBallMass = 0.6f;
+const hr::PhysicsMaterialSettings kBallMaterial{.friction = 0.6f, .bounciness = 0.58f};
 
 // The aiming speeds a frame starts from, below the top of the round's range so the held finger never
 // fires: the arc sweeps from short to long and back, like a player holding.
@@ -113,10 +116,9 @@ struct RealRound {
     round->FirstTrajectoryUpdate();  // the finger is down
     corner = round->Corner()->Position();
     clamp = {round->trajectorySpeedClamp.x, round->trajectorySpeedClamp.y, 0};
-    const hr::PhysicsMaterialSettings material{.friction = 0.6f, .bounciness = 0.58f};
     for (int i = 0; i < kBalls; ++i) {
       hr::GameObject& go = hr::GameObject::Create("FlyingBall");
-      go.AddComponent<hr::SphereCollider>(hr::SphereColliderSettings{.radius = kBallRadius}).SetMaterial(material);
+      go.AddComponent<hr::SphereCollider>(hr::SphereColliderSettings{.radius = kBallRadius}).SetMaterial(kBallMaterial);
       balls.push_back(&go.AddComponent<hr::Rigidbody>(hr::RigidbodySettings{.mass = kBallMass}));
     }
     world = &hr::PhysicsWorld::Of(*engine);
@@ -169,8 +171,10 @@ void BM_Engine_MoneyShotAimingFrame(benchmark::State& state) {
 BENCHMARK(BM_Engine_MoneyShotAimingFrame)->ComputeStatistics("min", Min);
 
 // ------------------------------------------------------------------------------------------------
-// Bullet called directly: the static colliders of the same scene copied as Bullet objects, the same
-// 20 balls, the same arc cast segment by segment until the first hit, the same step.
+// Bullet called directly: the static colliders of the same scene copied as Bullet objects (their
+// contacts with the balls get the values the engine's materials give them), the same 20 balls, the
+// same arc cast segment by segment until the first hit, the same step. Configured as the engine
+// configures its world, or with Bullet's defaults.
 
 struct BulletRound {
   btDefaultCollisionConfiguration config;
@@ -187,22 +191,30 @@ struct BulletRound {
   uint32_t mask = 0;
   int frame = 0, hits = 0;
   bool ok = false;
+  BulletSetup setup;
+  bench_scene::ContactValues ballValues =
+      bench_scene::BallContactValues(kBallMaterial.friction, kBallMaterial.bounciness);
 
   static btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
 
-  void AddStatic(std::unique_ptr<btCollisionShape> shape, Vector3 position, hr::Quaternion rotation, int layer) {
+  void AddStatic(std::unique_ptr<btCollisionShape> shape, Vector3 position, hr::Quaternion rotation, int layer,
+                 const hr::PhysicsMaterialSettings& m) {
     auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shape.get()));
     body->setWorldTransform(btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), Bt(position)));
-    body->setFriction(0.6f);
-    body->setRestitution(0.58f);
+    const auto& b = kBallMaterial;
+    SetContactValues(
+        *body, StaticContactValues(
+                   ballValues, hr::CombineMaterialValue(b.frictionCombine, m.frictionCombine, b.friction, m.friction),
+                   hr::CombineMaterialValue(b.bounceCombine, m.bounceCombine, b.bounciness, m.bounciness)));
     world.addRigidBody(body.get(), static_cast<int>(1u << layer), -1);
     shapes.push_back(std::move(shape));
     bodies.push_back(std::move(body));
   }
 
   // Copies what the engine scene holds: every enabled collider as a static object at its pose.
-  explicit BulletRound(const RealRound& from) {
+  BulletRound(const RealRound& from, BulletSetup s) : setup(s) {
     world.setGravity(btVector3(0, -9.81f, 0));
+    ConfigureWorld(world, setup);
     for (hr::Collider* c : hr::FindObjectsOfType<hr::Collider>()) {
       if (!c->Enabled() || c->IsTrigger()) continue;
       if (c->GetGameObject().Name() == "FlyingBall") continue;
@@ -210,21 +222,22 @@ struct BulletRound {
       const Vector3 s = t.LossyScale();
       const Vector3 centre = t.TransformPoint(c->Center());
       const int layer = c->GetGameObject().Layer();
+      const hr::PhysicsMaterialSettings& m = c->EffectiveMaterial();
       if (auto* b = dynamic_cast<hr::BoxCollider*>(c)) {
         const Vector3 h = b->Size() * s * 0.5f;
         AddStatic(std::make_unique<btBoxShape>(btVector3(std::abs(h.x), std::abs(h.y), std::abs(h.z))), centre,
-                  t.Rotation(), layer);
+                  t.Rotation(), layer, m);
       } else if (auto* sp = dynamic_cast<hr::SphereCollider*>(c)) {
         const float r = sp->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-        AddStatic(std::make_unique<btSphereShape>(r), centre, t.Rotation(), layer);
+        AddStatic(std::make_unique<btSphereShape>(r), centre, t.Rotation(), layer, m);
       } else if (auto* cap = dynamic_cast<hr::CapsuleCollider*>(c)) {
         const float r = cap->Radius() * std::max(std::abs(s.x), std::abs(s.z));
         const float h = std::max(0.0f, cap->Height() * std::abs(s.y) - 2 * r);
-        AddStatic(std::make_unique<btCapsuleShape>(r, h), centre, t.Rotation(), layer);
+        AddStatic(std::make_unique<btCapsuleShape>(r, h), centre, t.Rotation(), layer, m);
       } else if (dynamic_cast<hr::PlaneCollider*>(c)) {
         const Vector3 up = t.Up();
         AddStatic(std::make_unique<btStaticPlaneShape>(Bt(up), glm::dot(up, centre)), {0, 0, 0},
-                  hr::Quaternion(1, 0, 0, 0), layer);
+                  hr::Quaternion(1, 0, 0, 0), layer, m);
       }
     }
     for (int i = 0; i < kBalls; ++i) {
@@ -233,8 +246,8 @@ struct BulletRound {
       shape->calculateLocalInertia(kBallMass, inertia);
       auto body = std::make_unique<btRigidBody>(
           btRigidBody::btRigidBodyConstructionInfo(kBallMass, nullptr, shape.get(), inertia));
-      body->setFriction(0.6f);
-      body->setRestitution(0.58f);
+      SetContactValues(*body, ballValues);
+      ConfigureSphere(*body, setup);
       world.addRigidBody(body.get(), 1, -1);
       balls.push_back(body.get());
       shapes.push_back(std::move(shape));
@@ -291,9 +304,9 @@ struct BulletRound {
   }
 };
 
-void BM_Bullet_MoneyShotAimingFrame(benchmark::State& state) {
+void BM_Bullet_MoneyShotAimingFrame(benchmark::State& state, BulletSetup setup) {
   RealRound source;  // the scene whose colliders are copied
-  BulletRound r(source);
+  BulletRound r(source, setup);
   if (!r.ok) {
     state.SkipWithError("the round could not be brought to its first attempt");
     return;
@@ -304,7 +317,8 @@ void BM_Bullet_MoneyShotAimingFrame(benchmark::State& state) {
   report.Finish(state);
   state.counters["static_objects"] = static_cast<double>(r.bodies.size() - kBalls);
 }
-BENCHMARK(BM_Bullet_MoneyShotAimingFrame)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Bullet_MoneyShotAimingFrame, Configured, BulletSetup::Configured)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Bullet_MoneyShotAimingFrame, Defaults, BulletSetup::Defaults)->ComputeStatistics("min", Min);
 
 // ------------------------------------------------------------------------------------------------
 // The two halves alone, after the same warm-up: the held-finger step (the engine's whole
@@ -334,21 +348,22 @@ void BM_Engine_MoneyShotAim(benchmark::State& state) {
 }
 void BM_Bullet_MoneyShotAim(benchmark::State& state) {
   RealRound source;
-  BulletRound r(source);
+  BulletRound r(source, BulletSetup::Configured);
   if (r.ok) AimPart(state, r);
 }
 void BM_Engine_MoneyShotStep(benchmark::State& state) {
   RealRound r;
   if (r.Ok()) StepPart(state, r);
 }
-void BM_Bullet_MoneyShotStep(benchmark::State& state) {
+void BM_Bullet_MoneyShotStep(benchmark::State& state, BulletSetup setup) {
   RealRound source;
-  BulletRound r(source);
+  BulletRound r(source, setup);
   if (r.ok) StepPart(state, r);
 }
 BENCHMARK(BM_Engine_MoneyShotAim)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Bullet_MoneyShotAim)->ComputeStatistics("min", Min);
 BENCHMARK(BM_Engine_MoneyShotStep)->ComputeStatistics("min", Min);
-BENCHMARK(BM_Bullet_MoneyShotStep)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Bullet_MoneyShotStep, Configured, BulletSetup::Configured)->ComputeStatistics("min", Min);
+BENCHMARK_CAPTURE(BM_Bullet_MoneyShotStep, Defaults, BulletSetup::Defaults)->ComputeStatistics("min", Min);
 
 }  // namespace
