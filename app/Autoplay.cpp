@@ -218,6 +218,11 @@ void SessionDriver::BeforeFrame(int frame, float dt) {
 bool SessionDriver::AfterFrame(int frame) {
   if (recorder_) recorder_->AfterFrame(frame, InputSource::Of(*engine_).Touches());
   const double now = engine_->GetTimeState().unscaledTime;
+  // The level's first second (its scene waking, first sounds, first touches) is its loading.
+  if (options_.countAllocations && watcher_.PlayedFor(now) >= kSettleSeconds) {
+    levelAllocations_.Add(stepAllocations_);
+    runAllocations_.Add(stepAllocations_);
+  }
   if (report_ && watcher_.AfterFrame(now)) {
     const bot::LevelReport& r = watcher_.Last();
     *report_ << bot::ToJsonLine(r) << "\n";
@@ -226,6 +231,10 @@ bool SessionDriver::AfterFrame(int frame) {
     lastFinishAt_ = now;
     Log::Infof("autoplay: level {} finished ({} of {}), resident memory {} KiB", r.level, watcher_.Finished(),
                options_.autoplay, ResidentKiB());
+    if (options_.countAllocations) {
+      Log::Infof("autoplay: level {} after its first second: {}", r.level, levelAllocations_.Summary());
+      levelAllocations_.Clear();
+    }
   }
   if (player_) return frame + 1 >= session_.frames;
   if (options_.autoplay > 0) {
@@ -265,6 +274,13 @@ int SessionDriver::Finish(int framesStepped) {
     s["round"] = save ? save->Round : 0;
     s["errors"] = errors_;
     s["residentKiB"] = ResidentKiB();
+    if (options_.countAllocations) {
+      s["allocationsPerFrame"] = reflect::DoubleToJson(runAllocations_.Mean());
+      s["allocationFreeFrames"] = reflect::DoubleToJson(runAllocations_.ZeroShare());
+      s["allocationsMedian"] = runAllocations_.Median();
+      s["allocationsMax"] = runAllocations_.Max();
+      s["allocationFrames"] = runAllocations_.Frames();
+    }
     *report_ << s.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
     report_->flush();
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/FrameStats.h"
 #include "game/bot/Bot.h"
 #include "game/bot/LevelReport.h"
 #include "game/bot/Session.h"
@@ -28,6 +29,8 @@ class SessionDriver {
   static constexpr float kStep = 1.0f / 60.0f;
   // A level that has not been finished after this much game time means the bot is stuck.
   static constexpr double kLevelTimeout = 600.0;
+  // --count-allocations leaves out each level's first game-clock second.
+  static constexpr double kSettleSeconds = 1.0;
 
   explicit SessionDriver(const Options& options);
   ~SessionDriver();
@@ -53,6 +56,9 @@ class SessionDriver {
   void Start(Engine& engine);
 
   void BeforeFrame(int frame, float dt);
+  // With --count-allocations: the allocations of the frame's step, given before AfterFrame. The
+  // frames of a level after its first second are summed up per level and over the run.
+  void CountStepAllocations(uint64_t allocations) { stepAllocations_ = allocations; }
   // True when the run has done what it was asked.
   bool AfterFrame(int frame);
   // Writes the recording and the summary; returns the exit code of the run.
@@ -76,6 +82,8 @@ class SessionDriver {
   int errors_ = 0;
   int errorListener_ = -1;
   int64_t credited_ = 0;
+  uint64_t stepAllocations_ = 0;
+  AllocationMeter levelAllocations_, runAllocations_;
   std::chrono::steady_clock::time_point wallStart_;
 };
 

@@ -95,7 +95,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   cli.add_flag("--validate-assets", options.validateAssets,
                "Load every scene, template and resource, list every error");
   cli.add_flag("--count-allocations", options.countAllocations,
-               "Log the heap allocations per frame over the second half of the run (--frames N)");
+               "Log the heap allocations per frame over the second half of the run (--frames N); with --autoplay, "
+               "for each level after its first second, and over all levels in the summary");
   cli.add_flag("--stats", options.stats,
                "At exit, print the frame time percentiles (50th, 95th, 99th, worst: stepping and drawing a frame, the "
                "wait that paces it left out), draw calls and frames run");

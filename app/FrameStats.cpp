@@ -37,4 +37,23 @@ std::string FrameStats::Summary() const {
       MaxDrawCalls());
 }
 
+void AllocationMeter::Add(uint64_t allocations) {
+  ++frames_;
+  total_ += allocations;
+  max_ = std::max(max_, allocations);
+  ++histogram_[std::min<uint64_t>(allocations, kBins - 1)];
+}
+
+uint64_t AllocationMeter::Median() const {
+  int64_t seen = 0;
+  for (size_t i = 0; i < kBins; ++i)
+    if ((seen += histogram_[i]) * 2 >= frames_ && seen > 0) return i;
+  return 0;
+}
+
+std::string AllocationMeter::Summary() const {
+  return fmt::format("{} allocations in {} frames ({:.2f} a frame, median {}, at most {}; {:.0f} % of frames none)",
+                     total_, frames_, Mean(), Median(), max_, ZeroShare() * 100);
+}
+
 }  // namespace hr::app

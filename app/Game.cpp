@@ -134,7 +134,9 @@ int RunFrames(Engine& engine, Backend& backend, const Options& options, bool hea
     if (!capture.empty() && frame == frames - 1) backend.CaptureNextFrame(capture);
     if (frame == frames / 2) allocationsAtHalf = heap::Allocations();
     driver.BeforeFrame(frame, dt);
+    const uint64_t allocationsBefore = options.countAllocations ? heap::Allocations() : 0;
     engine.Step(dt);
+    if (options.countAllocations) driver.CountStepAllocations(heap::Allocations() - allocationsBefore);
     if (watch) watch->Poll();
     if (options.stats) {
       // Stepping the game and drawing its picture, up to the window's swap (which waits for the

@@ -50,11 +50,13 @@ bool LevelWatcher::AfterFrame(double unscaledTime) {
   if (level != level_.Get() && level && level->State() == LevelController::LevelState::Started) {
     level_ = level;  // a new level scene has started its level
     levelStartedAt_ = unscaledTime;
+    playing_ = true;
   }
   auto* manager = CorvaneTools::Menus::MenuManager::Instance();
   auto* victory = manager ? manager->MenuList().VictoryMenu<Menus::VictoryMenu>() : nullptr;
   if (!victory || !victory->Claimed() || reportedFor_.Get() == victory || !level) return false;
   reportedFor_ = victory;
+  playing_ = false;
 
   const UserSave* save = GameSave::GetUserSave();
   LevelReport r;

@@ -45,6 +45,8 @@ class LevelWatcher {
   bool AfterFrame(double unscaledTime);
   const LevelReport& Last() const { return last_; }
   int Finished() const { return finished_; }
+  // Game-clock seconds the level being played has run; negative between levels.
+  double PlayedFor(double unscaledTime) const { return playing_ ? unscaledTime - levelStartedAt_ : -1; }
 
  private:
   Ref<LevelController> level_;
@@ -52,6 +54,7 @@ class LevelWatcher {
   Ref<Menus::VictoryMenu> reportedFor_;
   LevelReport last_;
   int finished_ = 0;
+  bool playing_ = false;
 };
 
 }  // namespace hr::bot
