@@ -31,6 +31,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || destroying_) return;
   activeSelf_ = active;
+  if (transform_->IsRect()) Transform::LayoutChanged();  // layout groups place active children only
   Engine::Current().OnActiveChanged(*this);
 }
 

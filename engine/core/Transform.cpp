@@ -166,7 +166,10 @@ void Transform::Translate(Vector3 delta, Space space) {
   SetPosition(Position() + (space == Space::Self ? TransformDirection(delta) : delta));
 }
 
-void Transform::RemoveChild(Transform* c) { std::erase(children_, c); }
+void Transform::RemoveChild(Transform* c) {
+  std::erase(children_, c);
+  if (c->rect_) LayoutChanged();  // a layout group loses a child
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
@@ -208,6 +211,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     dirty_ = false;
     MarkDirty();
   }
+  if (rect_) LayoutChanged();
   OnParentChanged();
   Engine::Current().OnParentChanged(go, oldScene);
 }
@@ -250,6 +254,7 @@ void Transform::SetSiblingIndex(int index) {
     move(parent_->children_, this);
   else if (Scene* s = GetGameObject().GetScene())
     move(s->roots_, &GetGameObject());
+  if (rect_) LayoutChanged();  // a layout group's order
   MarkDirty();
 }
 

@@ -76,12 +76,21 @@ class Transform : public Component {
   // Bumped whenever this transform's world pose may have changed.
   uint64_t Version() const;
 
+  // A rectangle of the UI (a RectTransform).
+  bool IsRect() const { return rect_; }
+  // Bumped by every change that can move a rectangle's layout (its values, its children, their
+  // activation, texts that fit their box): the UI lays out again only when it moved on.
+  static uint64_t LayoutGeneration() { return layoutGeneration_; }
+  static void LayoutChanged() { ++layoutGeneration_; }
+
  protected:
   bool CanBeDisabled() const override { return false; }
   virtual void OnParentChanged() {}
   // Derived transforms (UI) copy their own state when swapped in.
   virtual void CopyFrom(const Transform& other);
   void MarkDirty();
+
+  bool rect_ = false;  // set by RectTransform
 
  private:
   friend class GameObject;
@@ -96,6 +105,7 @@ class Transform : public Component {
   mutable Matrix4x4 world_{1.0f};
   mutable bool dirty_ = true;
   mutable uint64_t version_ = 1;
+  static inline uint64_t layoutGeneration_ = 1;
 };
 
 }  // namespace hr

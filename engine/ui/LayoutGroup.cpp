@@ -17,7 +17,7 @@ RectTransform& LayoutGroup::Self() const { return GetGameObject().ReplaceTransfo
 std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
   children_.clear();
   for (Transform* c : GetTransform().Children())
-    if (auto* rt = dynamic_cast<RectTransform*>(c); rt && c->GetGameObject().ActiveSelf()) children_.push_back(rt);
+    if (c->IsRect() && c->GetGameObject().ActiveSelf()) children_.push_back(static_cast<RectTransform*>(c));
   return children_;
 }
 

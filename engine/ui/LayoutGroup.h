@@ -1,11 +1,12 @@
 // Layout groups place their active rect children: in a row, in a column, or in a grid of cells.
-// The UI system applies them every layout pass, parents before children.
+// The UI system applies them in every layout pass it runs (after a change), parents before children.
 #pragma once
 
 #include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 
 namespace hr {
@@ -39,6 +40,9 @@ class LayoutGroup : public Behaviour {
   virtual float PreferredHeight() const = 0;
 
   void Awake() override;
+  // A group switched on or off moves its children.
+  void OnEnable() override { Transform::LayoutChanged(); }
+  void OnDisable() override { Transform::LayoutChanged(); }
 
  protected:
   // The active rect children, in order. Filled into storage the group keeps, since layouts run
@@ -111,6 +115,8 @@ class ContentSizeFitter : public Behaviour {
   FitMode verticalFit = FitMode::PreferredSize;
 
   void Fit();
+  void OnEnable() override { Transform::LayoutChanged(); }
+  void OnDisable() override { Transform::LayoutChanged(); }
 };
 
 }  // namespace hr

@@ -73,15 +73,18 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 }
 
 Rect RectTransform::ParentRect() const {
-  if (const auto* p = dynamic_cast<const RectTransform*>(Parent())) return p->GetRect();
+  const Transform* p = Parent();
+  if (p && p->IsRect()) return static_cast<const RectTransform*>(p)->GetRect();
   return {};
 }
 
-Rect RectTransform::GetRect() const {
+Rect RectTransform::RectIn(const Rect& parent) const {
   Vector2 size = sizeDelta_;
-  if (!driven_) size += (anchorMax_ - anchorMin_) * ParentRect().size();
+  if (!driven_) size += (anchorMax_ - anchorMin_) * parent.size();
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
+
+Rect RectTransform::GetRect() const { return driven_ ? RectIn({}) : RectIn(ParentRect()); }
 
 Vector2 RectTransform::AnchorReference(const Rect& p) const {
   const Vector2 lo = Vector2(p.x, p.y) + anchorMin_ * p.size();
@@ -110,20 +113,30 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
   for (int i = 0; i < 4; ++i) out[i] = TransformPoint(out[i]);
 }
 
+// Every setter comes here: the layout moved on.
 void RectTransform::ApplyLayout() {
+  LayoutChanged();
+  ApplyLayoutIn(driven_ ? Rect{} : ParentRect());
+}
+
+void RectTransform::ApplyLayoutIn(const Rect& parent) {
   if (!driven_) {
     TakeExternalMove();
-    const Vector2 ref = AnchorReference(ParentRect());
+    const Vector2 ref = AnchorReference(parent);
     const Vector3 lp{ref + anchoredPosition_, LocalPosition().z};
     if (lp != LocalPosition()) Transform::SetLocalPosition(lp);
     written_ = lp;
     hasWritten_ = true;
   }
-  for (Transform* c : Children())
-    if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->ApplyLayout();
+  ApplyChildLayouts(RectIn(parent));
 }
 
-void RectTransform::UpdateLayout() { ApplyLayout(); }
+void RectTransform::ApplyChildLayouts(const Rect& own) {
+  for (Transform* c : Children())
+    if (c->IsRect()) static_cast<RectTransform*>(c)->ApplyLayoutIn(own);
+}
+
+void RectTransform::UpdateLayout() { ApplyLayoutIn(driven_ ? Rect{} : ParentRect()); }
 
 void RectTransform::SetDriven(Vector2 size, Vector3 worldPosition, Quaternion rotation, float scale) {
   driven_ = true;
@@ -141,9 +154,10 @@ void RectTransform::SetDriven(Vector2 size, Vector3 worldPosition, Quaternion ro
     for (int i = 0; i < 3; ++i) local[i] = ps[i] != 0 ? scale / ps[i] : scale;
   }
   if (LocalScale() != local) SetLocalScale(local);
-  if (resized)
-    for (Transform* c : Children())
-      if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->ApplyLayout();
+  if (resized) {
+    LayoutChanged();
+    ApplyChildLayouts(GetRect());
+  }
 }
 
 void RectTransform::CopyFrom(const Transform& other) {

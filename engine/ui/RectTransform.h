@@ -18,6 +18,11 @@ class RectTransform : public Transform {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
 
+  RectTransform() {
+    rect_ = true;
+    LayoutChanged();
+  }
+
   Vector2 AnchorMin() const { return anchorMin_; }
   Vector2 AnchorMax() const { return anchorMax_; }
   Vector2 AnchoredPosition() const;
@@ -58,7 +63,11 @@ class RectTransform : public Transform {
   friend class Canvas;
   Vector2 AnchorReference(const Rect& parent) const;
   void TakeExternalMove() const;
+  // The rectangle inside a parent rectangle, so a walk down the tree computes each one once.
+  Rect RectIn(const Rect& parent) const;
   void ApplyLayout();
+  void ApplyLayoutIn(const Rect& parent);
+  void ApplyChildLayouts(const Rect& own);
   // A root canvas places its own rectangle (size and pose follow the screen or the camera).
   void SetDriven(Vector2 size, Vector3 worldPosition, Quaternion rotation, float scale);
 

@@ -370,7 +370,11 @@ TextLayout LayoutText(std::string_view text, const TextSettings& st, const Rect&
   return Place(BuildLines(Parse(text, st, size), st, size, rect.width), st, rect, size);
 }
 
-void Text::SetText(std::string text) { text_ = std::move(text); }
+void Text::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  Transform::LayoutChanged();  // a box fitted to its text
+}
 
 void Text::SetFontSize(float size) {
   if (!std::isfinite(size) || size < 0) {
@@ -378,6 +382,7 @@ void Text::SetFontSize(float size) {
     return;
   }
   settings_.fontSize = size;
+  Transform::LayoutChanged();
 }
 
 void Text::SetFontSizeRange(float min, float max) {

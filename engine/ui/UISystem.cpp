@@ -17,10 +17,12 @@ namespace hr {
 void UISystem::Register(Canvas& canvas) {
   std::erase_if(canvases_, [&](const auto& e) { return !e.first || e.first.Get() == &canvas; });
   canvases_.emplace_back(&canvas, nextOrder_++);
+  Transform::LayoutChanged();
 }
 
 void UISystem::Unregister(Canvas& canvas) {
   std::erase_if(canvases_, [&](const auto& e) { return !e.first || e.first.Get() == &canvas; });
+  Transform::LayoutChanged();
 }
 
 std::vector<Canvas*> UISystem::Canvases() const {
@@ -57,10 +59,21 @@ void ApplyLayoutGroups(Transform& t) {
 }  // namespace
 
 void UISystem::UpdateLayout() {
+  laidOut_ = 0;
+  LayOutIfChanged();
+}
+
+void UISystem::LayOutIfChanged() {
   CollectCanvases(layoutScratch_);
+  // A root follows the screen and its camera every frame (a resize moves the generation on).
+  for (Canvas* c : layoutScratch_)
+    if (c->IsRootCanvas()) c->UpdateRootPlacement();
+  if (Transform::LayoutGeneration() == laidOut_) return;
+  // A pass that still moved something (a fitter growing a group's child) runs once more next
+  // time; one that changes nothing leaves the generation where it found it.
+  laidOut_ = Transform::LayoutGeneration();
   for (Canvas* c : layoutScratch_) {
     if (!c->IsRootCanvas()) continue;
-    c->UpdateRootPlacement();
     RectTransform& rt = c->GetRectTransform();
     rt.UpdateLayout();
     ApplyFitters(rt);

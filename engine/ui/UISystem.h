@@ -69,18 +69,22 @@ class UISystem final : public Subsystem {
   explicit UISystem(Engine& engine);
 
   FrameOrder Order() const override { return FrameOrder::UILayout; }
-  void OnInput() override { UpdateLayout(); }
-  void OnAfterLateUpdate() override { UpdateLayout(); }
+  void OnInput() override { LayOutIfChanged(); }
+  void OnAfterLateUpdate() override { LayOutIfChanged(); }
 
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
   std::vector<Canvas*> Canvases() const;
   void CollectCanvases(std::vector<Canvas*>& out) const;  // the same into a list kept by the caller
 
-  // Places root canvases for the screen and cameras and re-applies every rectangle's layout and the
-  // layout groups. Runs at the start of the frame and after late update; call it after changing
-  // the UI when a result is needed at once.
+  // Places root canvases for the screen and cameras and re-applies every rectangle's layout, the
+  // size fitters and the layout groups. Call it after changing the UI when a result is needed at
+  // once (a layout group's fields, say, which are plain members).
   void UpdateLayout();
+  // What the frame runs at its start and after late update: the root placements, and the rest only
+  // when something that can move a layout changed since (Transform::LayoutGeneration). A frame
+  // that changes no UI lays nothing out.
+  void LayOutIfChanged();
 
   // Every canvas's items, in drawing order.
   std::vector<CanvasDrawList> BuildDrawLists();
@@ -122,6 +126,7 @@ class UISystem final : public Subsystem {
   std::vector<std::pair<Ref<Canvas>, uint64_t>> canvases_;
   std::vector<Canvas*> layoutScratch_;  // UpdateLayout's canvas list, kept so a frame allocates nothing
   uint64_t nextOrder_ = 1;
+  uint64_t laidOut_ = 0;  // the layout generation the last full layout left
 };
 
 }  // namespace hr

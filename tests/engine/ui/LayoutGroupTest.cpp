@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestUtil.h"
 
@@ -138,6 +140,72 @@ TEST_F(LayoutGroupTest, AFittedTextTakesTheHeightOfItsWrappedLines) {
   text.SetText("one two three four five six seven eight");
   UISystem::Of(*engine).UpdateLayout();
   EXPECT_GT(rt.GetRect().height, 2.5f * oneLine);
+}
+
+// The frame lays out only after a change; every kind of change that moves a column's rows is
+// seen by the following frames without anyone asking for a layout.
+TEST_F(LayoutGroupTest, TheFramesLayOutAfterEveryKindOfChange) {
+  struct Rows {
+    RectTransform *list, *a, *b, *hidden, *line;
+    Text* text;
+    VerticalLayoutGroup* column;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Rows&)> change;
+    float bTop;              // the second row's top, from the list's top
+    bool lineGrows = false;  // the fitted text's box
+  } cases[] = {
+      {"nothing changed", [](Rows&) {}, 40},
+      {"a row grows",
+       [](Rows& r) {
+         r.a->SetSizeDelta({100, 70});
+       },
+       70},
+      {"a hidden row shows", [](Rows& r) { r.hidden->GetGameObject().SetActive(true); }, 40 + 25},
+      {"rows change places", [](Rows& r) { r.b->SetAsFirstSibling(); }, 0},
+      {"a row goes", [](Rows& r) { Destroy(r.a->GetGameObject()); }, 0},
+      {"a fitted text gets longer",
+       [](Rows& r) { r.text->SetText("one two three four five six seven eight nine ten eleven twelve"); }, 40, true},
+      {"the group is switched back on",
+       [this](Rows& r) {
+         r.column->SetEnabled(false);
+         Step(2);
+         r.b->SetAnchoredPosition({0, 500});  // left where it is while the group is off
+         Step(2);
+         r.column->SetEnabled(true);
+       },
+       40},
+  };
+  for (const auto& c : cases) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    Rows r{};
+    r.list = &MakeRect(canvas.GetTransform(), "List", {0, 0}, {300, 400});
+    r.column = &r.list->GetGameObject().AddComponent<VerticalLayoutGroup>();
+    r.column->childForceExpandHeight = false;
+    r.hidden = &MakeRect(*r.list, "Hidden", {0, 0}, {100, 25});
+    r.hidden->GetGameObject().SetActive(false);
+    r.a = &MakeRect(*r.list, "A", {0, 0}, {100, 40});
+    r.b = &MakeRect(*r.list, "B", {0, 0}, {100, 30});
+    r.line = &MakeRect(*r.list, "Line", {0, 0}, {120, 5});
+    r.text = &r.line->GetGameObject().AddComponent<Text>();
+    r.text->SetFontSize(20);
+    r.text->SetWordWrapping(true);
+    r.text->SetOverflow(TextSettings::Overflow::Overflow);
+    r.text->SetText("one");
+    r.line->GetGameObject().AddComponent<ContentSizeFitter>();
+    Step(2);
+    ASSERT_NEAR(TopLeft(*r.list, *r.b).y, 40, 1e-3f) << c.name;
+    const float lineHeight = r.line->GetRect().height;
+    c.change(r);
+    Step(2);
+    EXPECT_NEAR(TopLeft(*r.list, *r.b).y, c.bTop, 1e-3f) << c.name;
+    if (c.lineGrows)
+      EXPECT_GT(r.line->GetRect().height, 2.5f * lineHeight) << c.name;
+    else
+      EXPECT_EQ(r.line->GetRect().height, lineHeight) << c.name;
+    DestroyImmediate(&canvas.GetGameObject());
+  }
 }
 
 }  // namespace

@@ -324,6 +324,7 @@ void VantixGUI::Resize(float size) {
     }
   for (auto& l : logs)
     if (hr::Text* t = l.Get()) t->SetFontSize(GetSettings().HeaderSize());
+  hr::Transform::LayoutChanged();  // the grids' cell sizes are plain fields
 }
 
 void VantixGUI::Destroy(Minion* minion) {
