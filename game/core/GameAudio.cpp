@@ -159,6 +159,17 @@ std::vector<std::string> AllNames() {
   return names;
 }
 
+void PreloadEffects() {
+  AudioManager* m = AudioManager::Instance();
+  const SoundTable* table = Table();
+  if (!m || !table) return;
+  // Kept by the manager; music streams and is left out.
+  for (const SoundMoment& moment : table->moments)
+    for (const SoundClip& s : moment.sounds)
+      if (s.channel != CorvaneTools::AudioManager::Channel::Music) m->Clip(s.clip);
+  for (const char* own : {"ui-tap", "wipe"}) m->Clip(own);
+}
+
 namespace {
 
 uint32_t Le32(std::string_view b, size_t at) {

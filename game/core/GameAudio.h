@@ -84,6 +84,8 @@ void StopMusic();
 const SoundTable* Table();
 // Every clip the game may play: the table's and the toolkit's own (the button tap, the wipe).
 std::vector<std::string> AllNames();
+// Decodes every effect and UI clip now (a level's loading), so none is decoded in the middle of play.
+void PreloadEffects();
 // The content check of the table in <assetsRoot>: its problems, each moment the game raises that it
 // lacks, and each clip without its file under <assetsRoot>/audio or whose file cannot be decoded
 // (empty, cut short, damaged, not the format its name says), naming the file. Needs a current engine.

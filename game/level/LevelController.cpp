@@ -8,6 +8,7 @@
 #include "engine/reflect/Reflect.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameSettings.h"
 #include "game/level/Basket.h"
 #include "game/level/CharacterController.h"
@@ -92,6 +93,7 @@ Game::PathTraveler* LevelController::Traveler() const {
 }
 
 void LevelController::LoadLevel() {
+  Game::Sound::PreloadEffects();
   const int count = static_cast<int>(lds.size());
   if (count == 0) {
     hr::Log::Errorf("LevelController.LoadLevel: no level designs on {}", DebugPath());
