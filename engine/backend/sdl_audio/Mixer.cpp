@@ -114,7 +114,12 @@ bool Open(const MixerSettings& settings) {
     opened = TryOpen(nullptr, use);
     if (!opened) Log::Infof("Mixer.Open: no sound device ({}); playing silently", SDL_GetError());
   }
-  if (!opened) opened = TryOpen("dummy", use);
+  if (!opened) {
+    // Nobody hears the silent driver, so its block can be short: closing waits out one block.
+    MixerSettings silent = use;
+    silent.blockSamples = 256;
+    opened = TryOpen("dummy", silent);
+  }
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (!opened) {
     Log::Errorf("Mixer.Open: the mixer cannot open even silently: {}", SDL_GetError());

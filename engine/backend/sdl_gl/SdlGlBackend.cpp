@@ -425,7 +425,8 @@ void SdlGlBackend::OnRender() {
       Log::Infof("SdlGlBackend: wrote {} ({}x{}, {} draw calls)", path.string(), img.width, img.height, lastDrawCalls_);
   }
   SDL_GL_SwapWindow(window_);
-  ++framesPresented_;
+  // When the player first sees something: start-up time is measured to this line.
+  if (framesPresented_++ == 0 && ShowsOnScreen()) Log::Info("SdlGlBackend: first frame shown");
 }
 
 FrameImage SdlGlBackend::Capture() {
