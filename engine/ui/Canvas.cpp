@@ -43,18 +43,25 @@ void Canvas::SetScaleFactor(float s) {
 Camera* Canvas::WorldCamera() const { return worldCamera_.Get(); }
 void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
 
+namespace {
+// The first active canvas on the object, without building a list (hit tests ask every frame).
+Canvas* ActiveCanvasOn(const GameObject& go) {
+  for (const auto& c : go.Components())
+    if ((ui_detail::KindOf(*c) & ui_detail::kCanvas) && c->IsActiveAndEnabled()) return static_cast<Canvas*>(c.get());
+  return nullptr;
+}
+}  // namespace
+
 bool Canvas::IsRootCanvas() const {
   for (Transform* p = GetTransform().Parent(); p; p = p->Parent())
-    for (Canvas* c : p->GetGameObject().GetComponents<Canvas>())
-      if (c->IsActiveAndEnabled()) return false;
+    if (ActiveCanvasOn(p->GetGameObject())) return false;
   return true;
 }
 
 Canvas* Canvas::RootCanvas() {
   Canvas* root = this;
   for (Transform* p = GetTransform().Parent(); p; p = p->Parent())
-    for (Canvas* c : p->GetGameObject().GetComponents<Canvas>())
-      if (c->IsActiveAndEnabled()) root = c;
+    if (Canvas* c = ActiveCanvasOn(p->GetGameObject())) root = c;
   return root;
 }
 

@@ -102,8 +102,18 @@ bool Inside(const std::optional<Rect>& clip, Vector2 p) {
 }
 }  // namespace
 
+UISystem::Entry& UISystem::NewEntry() {
+  if (entriesUsed_ == entryPool_.size()) entryPool_.emplace_back();
+  Entry& e = entryPool_[entriesUsed_++];
+  std::vector<Member> members = std::move(e.members);
+  members.clear();  // its storage is kept
+  e = Entry{};
+  e.members = std::move(members);
+  return e;
+}
+
 void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::optional<Rect> clip,
-                    std::vector<Entry>& out) {
+                    std::vector<Entry*>& out) {
   GameObject& go = t.GetGameObject();
   if (!go.ActiveInHierarchy() || go.IsBeingDestroyed()) return;
   // One pass over the components: groups, raycasters, a nested canvas, graphics.
@@ -148,7 +158,7 @@ void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycast
     }
   };
   if (nested) {
-    Entry e;
+    Entry& e = NewEntry();
     e.canvas = nested;
     e.root = current.root;
     e.enableOrder = current.enableOrder;
@@ -157,31 +167,32 @@ void UISystem::Walk(Transform& t, Entry& current, GroupState state, bool raycast
     e.sequence = current.sequence + 1 + out.size();
     addGraphics(e);
     for (Transform* c : t.Children()) Walk(*c, e, state, raycastable, clip, out);
-    out.push_back(std::move(e));
+    out.push_back(&e);
     return;
   }
   addGraphics(current);
   for (Transform* c : t.Children()) Walk(*c, current, state, raycastable, clip, out);
 }
 
-std::vector<UISystem::Entry> UISystem::Collect() {
-  std::vector<Entry> out;
+const std::vector<UISystem::Entry*>& UISystem::Collect() {
+  entriesUsed_ = 0;
+  ordered_.clear();
   size_t sequence = 0;
   for (const auto& [ref, order] : canvases_) {
     Canvas* c = ref.Get();
     if (!c || !c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-    Entry root;
+    Entry& root = NewEntry();
     root.canvas = root.root = c;
     root.enableOrder = order;
     root.sequence = sequence;
     // Groups above a root canvas still count.
     GroupState above;
     if (Transform* p = c->GetTransform().Parent()) above = ComputeGroupState(p->GetGameObject());
-    std::vector<Entry> nested;
-    Walk(c->GetTransform(), root, above, false, std::nullopt, nested);
-    out.push_back(std::move(root));
-    for (Entry& e : nested) out.push_back(std::move(e));
-    sequence += 1 + nested.size();
+    nestedScratch_.clear();
+    Walk(c->GetTransform(), root, above, false, std::nullopt, nestedScratch_);
+    ordered_.push_back(&root);
+    ordered_.insert(ordered_.end(), nestedScratch_.begin(), nestedScratch_.end());
+    sequence += 1 + nestedScratch_.size();
   }
   auto rank = [](const Entry& e) {
     return e.root->EffectiveRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay ? 1 : 0;
@@ -190,7 +201,9 @@ std::vector<UISystem::Entry> UISystem::Collect() {
     const Camera* cam = e.root->EventCamera();
     return cam ? cam->depth : 0.0f;
   };
-  std::stable_sort(out.begin(), out.end(), [&](const Entry& a, const Entry& b) {
+  // Every entry has its own sequence number, so the order is total and a plain sort is stable.
+  std::sort(ordered_.begin(), ordered_.end(), [&](const Entry* pa, const Entry* pb) {
+    const Entry &a = *pa, &b = *pb;
     if (rank(a) != rank(b)) return rank(a) < rank(b);
     if (rank(a) == 0 && depth(a) != depth(b)) return depth(a) < depth(b);
     if (a.canvas->SortingOrder() != b.canvas->SortingOrder())
@@ -198,12 +211,13 @@ std::vector<UISystem::Entry> UISystem::Collect() {
     if (a.enableOrder != b.enableOrder) return a.enableOrder < b.enableOrder;
     return a.sequence < b.sequence;
   });
-  return out;
+  return ordered_;
 }
 
 std::vector<CanvasDrawList> UISystem::BuildDrawLists() {
   std::vector<CanvasDrawList> lists;
-  for (const Entry& e : Collect()) {
+  for (const Entry* entry : Collect()) {
+    const Entry& e = *entry;
     CanvasDrawList list;
     list.canvas = e.canvas;
     list.renderMode = e.root->EffectiveRenderMode();
@@ -252,11 +266,12 @@ std::vector<CanvasDrawList> UISystem::BuildDrawLists() {
   return lists;
 }
 
-std::vector<UIRaycastResult> UISystem::RaycastAll(Vector2 p) {
-  std::vector<UIRaycastResult> hits;
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return hits;
-  std::vector<Entry> entries = Collect();
-  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+template <class F>
+void UISystem::ForEachHit(Vector2 p, F&& hit) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  const std::vector<Entry*>& entries = Collect();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    const Entry* e = *it;
     Vector3 origin, dir;
     if (e->root->EffectiveRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay) {
       origin = {p.x, p.y, -1.0e4f};
@@ -283,14 +298,28 @@ std::vector<UIRaycastResult> UISystem::RaycastAll(Vector2 p) {
       const Vector3 local = o + d * s;
       if (!g->IsRaycastLocationValid(Vector2(local))) continue;
       if (!Inside(m->clip, Vector2(t.TransformPoint(local)))) continue;
-      UIRaycastResult r;
-      r.graphic = g;
-      r.gameObject = &g->GetGameObject();
-      r.localPosition = Vector2(local);
-      r.worldPosition = t.TransformPoint(local);
-      hits.push_back(std::move(r));
+      if (!hit(*g, local, t.TransformPoint(local))) return;
     }
   }
+}
+
+namespace {
+UIRaycastResult HitOf(Graphic& g, Vector3 local, Vector3 world) {
+  UIRaycastResult r;
+  r.graphic = &g;
+  r.gameObject = &g.GetGameObject();
+  r.localPosition = Vector2(local);
+  r.worldPosition = world;
+  return r;
+}
+}  // namespace
+
+std::vector<UIRaycastResult> UISystem::RaycastAll(Vector2 p) {
+  std::vector<UIRaycastResult> hits;
+  ForEachHit(p, [&](Graphic& g, Vector3 local, Vector3 world) {
+    hits.push_back(HitOf(g, local, world));
+    return true;
+  });
   return hits;
 }
 
@@ -317,8 +346,12 @@ bool UISystem::ScreenPointToLocal(const Transform& t, Vector2 p, Vector2& local)
 }
 
 UIRaycastResult UISystem::RaycastTop(Vector2 p) {
-  auto all = RaycastAll(p);
-  return all.empty() ? UIRaycastResult{} : all.front();
+  UIRaycastResult top;
+  ForEachHit(p, [&](Graphic& g, Vector3 local, Vector3 world) {
+    top = HitOf(g, local, world);
+    return false;
+  });
+  return top;
 }
 
 }  // namespace hr

@@ -7,6 +7,7 @@
 // sorting forms its own entry. The last drawn is the first hit.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -118,15 +119,24 @@ class UISystem final : public Subsystem {
     size_t sequence = 0;
     std::vector<Member> members;  // in drawing order
   };
-  // The entries in drawing order.
-  std::vector<Entry> Collect();
+  // The entries in drawing order, valid until the next call. They are the system's own, reused
+  // from call to call, so a hit test asked every frame allocates nothing once they have grown.
+  const std::vector<Entry*>& Collect();
+  Entry& NewEntry();
   void Walk(Transform& t, Entry& current, GroupState state, bool raycastable, std::optional<Rect> clip,
-            std::vector<Entry>& out);
+            std::vector<Entry*>& out);
+  // Calls hit(graphic, local point, world point) for each raycast target under p, topmost first,
+  // until it returns false.
+  template <class F>
+  void ForEachHit(Vector2 p, F&& hit);
 
   std::vector<std::pair<Ref<Canvas>, uint64_t>> canvases_;
   std::vector<Canvas*> layoutScratch_;  // UpdateLayout's canvas list, kept so a frame allocates nothing
   uint64_t nextOrder_ = 1;
-  uint64_t laidOut_ = 0;  // the layout generation the last full layout left
+  uint64_t laidOut_ = 0;         // the layout generation the last full layout left
+  std::deque<Entry> entryPool_;  // a deque: an entry stays where it is while later ones are added
+  size_t entriesUsed_ = 0;
+  std::vector<Entry*> ordered_, nestedScratch_;
 };
 
 }  // namespace hr

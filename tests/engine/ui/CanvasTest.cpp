@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/HeapCounter.h"
 #include "engine/input/InputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
@@ -109,6 +110,28 @@ TEST_F(CanvasTest, DrawOrderFollowsHierarchyAndNestedOverrideSorting) {
   for (const auto& l : UISystem::Of(*engine).BuildDrawLists())
     for (const auto& item : l.items) order.push_back(item.source.Get());
   EXPECT_EQ(order, (std::vector<Graphic*>{&p, &b}));
+}
+
+// Hit tests run on every touch of every frame: once the system's lists have grown to the UI, a hit
+// test allocates nothing, whether it finds a graphic or not, through nested canvases too.
+TEST_F(CanvasTest, HitTestsAllocateNothingOnceWarm) {
+  Canvas& root = MakeCanvas("Root", 0);
+  for (int i = 0; i < 12; ++i) MakeImage(root.GetTransform(), "Tile", {40.0f * i - 240, 0}, {30, 30});
+  RectTransform& popup = MakeRect(root.GetTransform(), "Popup", {0, 300}, {300, 100});
+  Canvas& nested = popup.GetGameObject().AddComponent<Canvas>();
+  nested.SetOverrideSorting(true);
+  Image& p = popup.GetGameObject().AddComponent<Image>();
+  UISystem& ui = UISystem::Of(*engine);
+  const Vector2 points[] = {ScreenOf({0, 300}), ScreenOf({-240, 0}), ScreenOf({500, -900})};
+  for (Vector2 q : points) ui.RaycastTop(q);  // the lists grow here
+  heap::Scope scope;
+  GameObject* hits[3] = {};
+  for (int k = 0; k < 20; ++k)
+    for (int i = 0; i < 3; ++i) hits[i] = ui.RaycastTop(points[i]).gameObject.Get();
+  EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_EQ(hits[0], &p.GetGameObject());
+  EXPECT_NE(hits[1], nullptr);
+  EXPECT_EQ(hits[2], nullptr);
 }
 
 TEST_F(CanvasTest, ImageFillAndBadValuesAreKeptInRange) {
