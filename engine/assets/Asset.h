@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Object.h"
-#include "engine/reflect/Json.h"
+#include "engine/reflect/JsonFwd.h"
 
 namespace hr {
 
@@ -30,12 +30,12 @@ class Prefab final : public Asset {
   // A template from the text of a template file ({"root": {...}}); null with error set when the
   // text is malformed. `file` names it in messages.
   static std::unique_ptr<Prefab> FromText(std::string_view text, std::filesystem::path file, std::string& error);
-  const Json& Root() const { return root_; }
+  const Json& Root() const { return root_.Get(); }
   const std::filesystem::path& File() const { return file_; }
 
  private:
   friend class AssetStore;
-  Json root_;
+  JsonValue root_;  // the file's "root"
   std::filesystem::path file_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetRoot.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AssetFile.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 
 namespace hr {
@@ -33,9 +34,10 @@ std::unique_ptr<Prefab> Prefab::FromText(std::string_view text, std::filesystem:
       return nullptr;
     }
   auto p = std::unique_ptr<Prefab>(new Prefab());
-  p->root_ = std::move(doc["root"]);
+  Json& root = p->root_.Set();
+  root = std::move(doc["root"]);
   p->file_ = std::move(file);
-  if (p->root_.contains("name") && p->root_["name"].is_string()) p->SetName(p->root_["name"].get<std::string>());
+  if (root.contains("name") && root["name"].is_string()) p->SetName(root["name"].get<std::string>());
   return p;
 }
 

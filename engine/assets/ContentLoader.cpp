@@ -9,6 +9,7 @@
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 
 namespace hr {

@@ -4,9 +4,78 @@
 
 #include <cmath>
 
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 
 namespace hr::reflect {
+
+void WriteNull(Json& out) { out = nullptr; }
+void WriteBool(bool v, Json& out) { out = v; }
+void WriteInt(int64_t v, Json& out) { out = v; }
+void WriteUInt(uint64_t v, Json& out) { out = v; }
+void WriteFloat(float v, Json& out) { out = FloatToJson(v); }
+void WriteDouble(double v, Json& out) { out = DoubleToJson(v); }
+void WriteString(const std::string& v, Json& out) { out = v; }
+
+void WriteFloats(const float* v, int n, Json& out) {
+  out = Json::array();
+  for (int i = 0; i < n; ++i) out.push_back(FloatToJson(v[i]));
+}
+
+void WriteInts(const int64_t* v, int n, Json& out) {
+  out = Json::array();
+  for (int i = 0; i < n; ++i) out.push_back(v[i]);
+}
+
+void WriteArray(Json& out) { out = Json::array(); }
+
+Json& AppendNull(Json& array) {
+  array.push_back(Json());
+  return array.back();
+}
+
+void WriteObjectRef(const Object* o, Json& out, WriteContext& ctx) {
+  if (o)
+    out = ctx.WriteRef(*o);
+  else
+    out = nullptr;
+}
+
+bool IsNull(const Json& in) { return in.is_null(); }
+
+bool ReadBool(const Json& in, bool& out, ReadContext& ctx) {
+  if (!in.is_boolean()) {
+    ctx.Error(fmt::format("expected true or false, got {}", Describe(in)));
+    return false;
+  }
+  out = in.get<bool>();
+  return true;
+}
+
+bool ReadString(const Json& in, std::string& out, ReadContext& ctx) {
+  if (!in.is_string()) {
+    ctx.Error(fmt::format("expected a string, got {}", Describe(in)));
+    return false;
+  }
+  out = in.get<std::string>();
+  return true;
+}
+
+bool ExpectList(const Json& in, ReadContext& ctx) {
+  if (in.is_array()) return true;
+  ctx.Error(fmt::format("expected a list, got {}", Describe(in)));
+  return false;
+}
+
+bool ExpectList(const Json& in, size_t n, ReadContext& ctx) {
+  if (in.is_array() && in.size() == n) return true;
+  ctx.Error(fmt::format("expected a list of {} values, got {}", n, Describe(in)));
+  return false;
+}
+
+size_t ListSize(const Json& in) { return in.size(); }
+const Json& ListElement(const Json& in, size_t i) { return in[i]; }
+const Json& ArgAt(const std::vector<Json>& args, size_t i) { return args.at(i); }
 
 std::string TypeNameOf(std::type_index t) {
   if (const TypeInfo* ti = Registry::Instance().Find(t)) return ti->Name();
@@ -295,7 +364,7 @@ bool ReadEventList(const Json& in, EventList& out, ReadContext& ctx) {
     }
     PersistentCall call;
     call.method = c["method"].get<std::string>();
-    if (auto a = c.find("argument"); a != c.end()) call.argument = *a;
+    if (auto a = c.find("argument"); a != c.end()) call.argument = JsonValue(*a);
     Object* target = nullptr;
     {
       ReadContext::Scope t(ctx, "target");
@@ -331,8 +400,8 @@ bool ReadEventList(const Json& in, EventList& out, ReadContext& ctx) {
         } else {
           size_t required = 0;
           for (const auto& p : m->params)
-            if (!p.defaultValue) ++required;
-          const size_t given = call.argument.is_null() ? 0 : 1;
+            if (!p.defaultValue.HasValue()) ++required;
+          const size_t given = call.argument.Get().is_null() ? 0 : 1;
           if (given > m->params.size() || given < required) {
             ctx.Error("'" + call.method + "' takes " + std::to_string(m->params.size()) + " argument(s), " +
                       std::to_string(given) + " given");
@@ -340,9 +409,9 @@ bool ReadEventList(const Json& in, EventList& out, ReadContext& ctx) {
           }
         }
       }
-      if (callOk && !call.argument.is_null()) {
+      if (callOk && !call.argument.Get().is_null()) {
         ReadContext::Scope as(ctx, "argument");
-        callOk = m->params[0].check(call.argument, ctx);
+        callOk = m->params[0].check(call.argument.Get(), ctx);
       }
       if (!callOk) {
         ok = false;
@@ -362,7 +431,7 @@ void WriteEventList(const EventList& e, Json& out, WriteContext& ctx) {
     Json j = Json::object();
     j["target"] = c.target ? ctx.WriteRef(*c.target.Get()) : Json();
     j["method"] = c.method;
-    if (!c.argument.is_null()) j["argument"] = c.argument;
+    if (!c.argument.Get().is_null()) j["argument"] = c.argument.Get();
     out.push_back(std::move(j));
   }
 }

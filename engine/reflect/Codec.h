@@ -1,5 +1,7 @@
 // How each value type is described, written to JSON, read from JSON and copied while cloning.
-// One template covers every field type; records go through the registry.
+// One template covers every field type; records go through the registry. The template touches
+// documents only through the functions declared here (Codec.cpp), so registering a field does not
+// compile the JSON library.
 #pragma once
 
 #include <fmt/format.h>
@@ -60,6 +62,27 @@ constexpr bool NeedsRemap() {
 }
 
 // Non-template helpers (Codec.cpp).
+void WriteNull(Json& out);
+void WriteBool(bool v, Json& out);
+void WriteInt(int64_t v, Json& out);
+void WriteUInt(uint64_t v, Json& out);
+void WriteFloat(float v, Json& out);
+void WriteDouble(double v, Json& out);
+void WriteString(const std::string& v, Json& out);
+void WriteFloats(const float* v, int n, Json& out);  // an array of n
+void WriteInts(const int64_t* v, int n, Json& out);
+void WriteArray(Json& out);                                          // an empty array
+Json& AppendNull(Json& array);                                       // the new last element
+void WriteObjectRef(const Object* o, Json& out, WriteContext& ctx);  // null for none
+bool IsNull(const Json& in);
+bool ReadBool(const Json& in, bool& out, ReadContext& ctx);
+bool ReadString(const Json& in, std::string& out, ReadContext& ctx);
+// True for an array (of n elements when n is given); otherwise records why not.
+bool ExpectList(const Json& in, ReadContext& ctx);
+bool ExpectList(const Json& in, size_t n, ReadContext& ctx);
+size_t ListSize(const Json& in);
+const Json& ListElement(const Json& in, size_t i);
+const Json& ArgAt(const std::vector<Json>& args, size_t i);
 bool ReadFloat(const Json& in, double lo, double hi, double& out, ReadContext& ctx);
 bool ReadInteger(const Json& in, long double lo, long double hi, int64_t& out, uint64_t& uout, bool isUnsigned,
                  ReadContext& ctx);
@@ -145,47 +168,49 @@ struct Codec {
 
   static void Write(const T& v, Json& out, WriteContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
-      out = v;
+      WriteBool(v, out);
     } else if constexpr (std::is_enum_v<T>) {
-      out = static_cast<int64_t>(v);
+      WriteInt(static_cast<int64_t>(v), out);
     } else if constexpr (std::is_integral_v<T>) {
-      out = v;
+      if constexpr (std::is_unsigned_v<T>)
+        WriteUInt(static_cast<uint64_t>(v), out);
+      else
+        WriteInt(static_cast<int64_t>(v), out);
     } else if constexpr (std::is_same_v<T, float>) {
-      out = FloatToJson(v);
+      WriteFloat(v, out);
     } else if constexpr (std::is_floating_point_v<T>) {
-      out = DoubleToJson(static_cast<double>(v));
+      WriteDouble(static_cast<double>(v), out);
     } else if constexpr (std::is_same_v<T, std::string>) {
-      out = v;
+      WriteString(v, out);
     } else if constexpr (IsGlmVec<T>::value) {
-      out = Json::array();
-      for (int i = 0; i < T::length(); ++i) {
-        if constexpr (std::is_same_v<typename T::value_type, float>)
-          out.push_back(FloatToJson(v[i]));
-        else
-          out.push_back(v[i]);
+      constexpr int n = T::length();
+      if constexpr (std::is_same_v<typename T::value_type, float>) {
+        float tmp[4] = {};
+        for (int i = 0; i < n; ++i) tmp[i] = v[i];
+        WriteFloats(tmp, n, out);
+      } else {
+        int64_t tmp[4] = {};
+        for (int i = 0; i < n; ++i) tmp[i] = static_cast<int64_t>(v[i]);
+        WriteInts(tmp, n, out);
       }
     } else if constexpr (std::is_same_v<T, Quaternion>) {
-      out = Json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.z), FloatToJson(v.w)});
+      const float q[4] = {v.x, v.y, v.z, v.w};
+      WriteFloats(q, 4, out);
     } else if constexpr (std::is_same_v<T, Color>) {
-      out = Json::array({FloatToJson(v.r), FloatToJson(v.g), FloatToJson(v.b), FloatToJson(v.a)});
+      const float c[4] = {v.r, v.g, v.b, v.a};
+      WriteFloats(c, 4, out);
     } else if constexpr (std::is_same_v<T, Rect>) {
-      out = Json::array({FloatToJson(v.x), FloatToJson(v.y), FloatToJson(v.width), FloatToJson(v.height)});
+      const float r[4] = {v.x, v.y, v.width, v.height};
+      WriteFloats(r, 4, out);
     } else if constexpr (std::is_same_v<T, AnimationCurve>) {
       WriteCurve(v, out);
     } else if constexpr (std::is_same_v<T, EventList>) {
       WriteEventList(v, out, ctx);
     } else if constexpr (IsVector<T>::value || IsStdArray<T>::value) {
-      out = Json::array();
-      for (const auto& e : v) {
-        Json j;
-        Codec<typename T::value_type>::Write(e, j, ctx);
-        out.push_back(std::move(j));
-      }
+      WriteArray(out);
+      for (const auto& e : v) Codec<typename T::value_type>::Write(e, AppendNull(out), ctx);
     } else if constexpr (IsRef<T>::value) {
-      if (Object* o = v.Get())
-        out = ctx.WriteRef(*o);
-      else
-        out = nullptr;
+      WriteObjectRef(v.Get(), out, ctx);
     } else {
       WriteRecord(typeid(T), &v, out, ctx);
     }
@@ -193,12 +218,7 @@ struct Codec {
 
   static bool Read(T& v, const Json& in, ReadContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
-      if (!in.is_boolean()) {
-        ctx.Error(fmt::format("expected true or false, got {}", Describe(in)));
-        return false;
-      }
-      v = in.get<bool>();
-      return true;
+      return ReadBool(in, v, ctx);
     } else if constexpr (std::is_enum_v<T>) {
       using U = std::underlying_type_t<T>;
       int64_t out = 0;
@@ -224,12 +244,7 @@ struct Codec {
       v = static_cast<T>(d);
       return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
-      if (!in.is_string()) {
-        ctx.Error(fmt::format("expected a string, got {}", Describe(in)));
-        return false;
-      }
-      v = in.get<std::string>();
-      return true;
+      return ReadString(in, v, ctx);
     } else if constexpr (IsGlmVec<T>::value) {
       constexpr int n = T::length();
       static const char* const names[4] = {"x", "y", "z", "w"};
@@ -259,17 +274,15 @@ struct Codec {
       return ReadEventList(in, v, ctx);
     } else if constexpr (IsVector<T>::value) {
       using E = typename T::value_type;
-      if (!in.is_array()) {
-        ctx.Error(fmt::format("expected a list, got {}", Describe(in)));
-        return false;
-      }
+      if (!ExpectList(in, ctx)) return false;
+      const size_t n = ListSize(in);
       T out;
-      out.reserve(in.size());
+      out.reserve(n);
       bool ok = true;
-      for (size_t i = 0; i < in.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         ReadContext::Scope s(ctx, fmt::format("[{}]", i));
         E e{};
-        ok = Codec<E>::Read(e, in[i], ctx) && ok;
+        ok = Codec<E>::Read(e, ListElement(in, i), ctx) && ok;
         out.push_back(std::move(e));
       }
       if (ok) v = std::move(out);
@@ -277,15 +290,12 @@ struct Codec {
     } else if constexpr (IsStdArray<T>::value) {
       using E = typename T::value_type;
       constexpr size_t n = std::tuple_size_v<T>;
-      if (!in.is_array() || in.size() != n) {
-        ctx.Error(fmt::format("expected a list of {} values, got {}", n, Describe(in)));
-        return false;
-      }
+      if (!ExpectList(in, n, ctx)) return false;
       T out{};
       bool ok = true;
       for (size_t i = 0; i < n; ++i) {
         ReadContext::Scope s(ctx, fmt::format("[{}]", i));
-        ok = Codec<E>::Read(out[i], in[i], ctx) && ok;
+        ok = Codec<E>::Read(out[i], ListElement(in, i), ctx) && ok;
       }
       if (ok) v = std::move(out);
       return ok;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 
 namespace hr {
@@ -33,7 +34,7 @@ void EventList::Invoke() const {
     if (!target) continue;
     SafeCall("event list", [&] {
       std::vector<Json> args;
-      if (!c.argument.is_null()) args.push_back(c.argument);
+      if (!c.argument.Get().is_null()) args.push_back(c.argument.Get());
       reflect::Invoke(*target, c.method, args);
     });
   }

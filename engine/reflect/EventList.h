@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/reflect/Json.h"
+#include "engine/reflect/JsonFwd.h"
 
 namespace hr {
 
 struct PersistentCall {
   Ref<Object> target;
   std::string method;
-  Json argument;  // null: the method is called without an argument
+  JsonValue argument;  // null: the method is called without an argument
 
   bool operator==(const PersistentCall& o) const {
     return target == o.target && method == o.method && argument == o.argument;

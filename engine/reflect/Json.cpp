@@ -194,3 +194,32 @@ std::string Demangle(const char* mangled) {
 }
 
 }  // namespace hr::reflect
+
+namespace hr {
+
+JsonValue::JsonValue() = default;
+JsonValue::JsonValue(const Json& j) : value_(std::make_unique<Json>(j)) {}
+JsonValue::JsonValue(const JsonValue& o) : value_(o.value_ ? std::make_unique<Json>(*o.value_) : nullptr) {}
+JsonValue::JsonValue(JsonValue&& o) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue& o) {
+  if (this != &o) value_ = o.value_ ? std::make_unique<Json>(*o.value_) : nullptr;
+  return *this;
+}
+JsonValue& JsonValue::operator=(JsonValue&& o) noexcept = default;
+JsonValue::~JsonValue() = default;
+
+JsonValue JsonValue::EmptyObject() { return JsonValue(Json::object()); }
+
+const Json& JsonValue::Get() const {
+  static const Json null;
+  return value_ ? *value_ : null;
+}
+
+Json& JsonValue::Set() {
+  if (!value_) value_ = std::make_unique<Json>();
+  return *value_;
+}
+
+bool JsonValue::operator==(const JsonValue& o) const { return Get() == o.Get(); }
+
+}  // namespace hr

@@ -6,10 +6,9 @@
 
 #include <string>
 
+#include "engine/reflect/JsonFwd.h"
+
 namespace hr {
-
-using Json = nlohmann::ordered_json;
-
 namespace reflect {
 
 // "a string \"fast\"", "a number 3", "an object" ... for error messages; long values are cut.

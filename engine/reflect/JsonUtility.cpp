@@ -1,5 +1,7 @@
 #include "engine/reflect/JsonUtility.h"
 
+#include "engine/reflect/Json.h"
+
 #include <algorithm>
 #include <cctype>
 

@@ -1,5 +1,7 @@
 #include "engine/reflect/Reflect.h"
 
+#include "engine/reflect/Json.h"
+
 namespace hr::reflect {
 
 std::string NormalizeTypeName(std::string_view cppName) {
@@ -78,17 +80,24 @@ Json Invoke(const TypeInfo& type, void* obj, std::string_view method, const std:
                             " argument(s), " + std::to_string(args.size()) + " given");
   std::vector<Json> full = args;
   for (size_t i = args.size(); i < m->params.size(); ++i) {
-    if (!m->params[i].defaultValue)
+    if (!m->params[i].defaultValue.HasValue())
       throw ArgumentException(type.Name() + "." + m->name + ": argument '" + m->params[i].name + "' is missing");
-    full.push_back(*m->params[i].defaultValue);
+    full.push_back(m->params[i].defaultValue.Get());
   }
-  return m->invoke(obj, full);
+  Json result;
+  m->invoke(obj, full, result);
+  return result;
 }
 
 Json Invoke(Object& obj, std::string_view method, const std::vector<Json>& args) {
   const TypeInfo& t = TypeOf(obj);
   return Invoke(t, t.FromObject(&obj), method, args);
 }
+
+Json Invoke(const TypeInfo& type, void* obj, std::string_view method) { return Invoke(type, obj, method, {}); }
+Json Invoke(Object& obj, std::string_view method) { return Invoke(obj, method, {}); }
+
+void SetMeta(JsonValue& meta, const std::string& key, const Json& value) { meta.Set()[key] = value; }
 
 Json ObjectArg(const Object* o) {
   if (!o) return Json();

@@ -29,6 +29,8 @@ namespace hr::reflect {
 
 // "Game::Shooter" -> "Game.Shooter"; the engine's own "hr::" is dropped.
 std::string NormalizeTypeName(std::string_view cppName);
+// Sets meta[key] (Reflect.cpp).
+void SetMeta(JsonValue& meta, const std::string& key, const Json& value);
 
 // A method parameter: its name and, optionally, its default value.
 struct Param {
@@ -37,15 +39,13 @@ struct Param {
   template <class V>
   Param(std::string n, const V& def) : name(std::move(n)) {
     WriteContext w;
-    Json j;
     if constexpr (std::is_convertible_v<V, std::string> && !std::is_same_v<V, std::string>)
-      Codec<std::string>::Write(std::string(def), j, w);
+      Codec<std::string>::Write(std::string(def), defaultValue.Set(), w);
     else
-      Codec<V>::Write(def, j, w);
-    defaultValue = std::move(j);
+      Codec<V>::Write(def, defaultValue.Set(), w);
   }
   std::string name;
-  std::optional<Json> defaultValue;
+  JsonValue defaultValue;  // empty: none
 };
 
 template <class T>
@@ -134,12 +134,13 @@ class TypeBuilder {
         std::move(name), [m](T& t, A... a) -> R { return (t.*m)(std::forward<A>(a)...); }, std::move(params));
   }
 
-  // Attributes on the member registered last (inspector ranges, steps, descriptions).
-  TypeBuilder& Meta(const std::string& key, Json value) {
+  // Attributes on the member registered last (inspector ranges, steps, descriptions). A braced
+  // value needs the document type: the registering file includes engine/reflect/Json.h.
+  TypeBuilder& Meta(const std::string& key, const Json& value) {
     if (lastIsMethod_ && !info_.ownMethods_.empty())
-      info_.ownMethods_.back().meta[key] = std::move(value);
+      SetMeta(info_.ownMethods_.back().meta, key, value);
     else if (!info_.ownFields_.empty())
-      info_.ownFields_.back().meta[key] = std::move(value);
+      SetMeta(info_.ownFields_.back().meta, key, value);
     return *this;
   }
 
@@ -160,8 +161,8 @@ class TypeBuilder {
     mi.name = std::move(name);
     if constexpr (!std::is_void_v<R>) mi.result = &Codec<std::decay_t<R>>::Desc();
     AddParams<A...>(mi, params, std::index_sequence_for<A...>{});
-    mi.invoke = [call](void* obj, const std::vector<Json>& args) -> Json {
-      return InvokeWith<R, A...>(call, *static_cast<T*>(obj), args, std::index_sequence_for<A...>{});
+    mi.invoke = [call](void* obj, const std::vector<Json>& args, Json& result) {
+      InvokeWith<R, A...>(call, *static_cast<T*>(obj), args, result, std::index_sequence_for<A...>{});
     };
     info_.ownMethods_.push_back(std::move(mi));
     lastIsMethod_ = true;
@@ -186,23 +187,21 @@ class TypeBuilder {
   }
 
   template <class R, class... A, class F, size_t... I>
-  static Json InvokeWith(const F& call, T& obj, const std::vector<Json>& args, std::index_sequence<I...>) {
+  static void InvokeWith(const F& call, T& obj, [[maybe_unused]] const std::vector<Json>& args,
+                         [[maybe_unused]] Json& result, std::index_sequence<I...>) {
     std::tuple<std::decay_t<A>...> values{};
     ReadContext ctx;
     bool ok = true;
-    ((ok = ok && ReadArg(std::get<I>(values), args[I], I, ctx)), ...);
+    ((ok = ok && ReadArg(std::get<I>(values), ArgAt(args, I), I, ctx)), ...);
     if (!ok) {
       const auto& e = ctx.Errors().front();
       throw ArgumentException(fmt::format("argument {}: {}", e.field, e.message));
     }
     if constexpr (std::is_void_v<R>) {
       call(obj, std::get<I>(values)...);
-      return Json();
     } else {
-      Json out;
       WriteContext w;
-      Codec<std::decay_t<R>>::Write(call(obj, std::get<I>(values)...), out, w);
-      return out;
+      Codec<std::decay_t<R>>::Write(call(obj, std::get<I>(values)...), result, w);
     }
   }
   template <class P>
@@ -291,8 +290,10 @@ V* FieldAddress(Object& obj, std::string_view field) {
 
 // Calls a method by name. Missing trailing arguments take their defaults. Throws
 // KeyNotFoundException for an unknown method and ArgumentException for wrong arguments.
-Json Invoke(const TypeInfo& type, void* obj, std::string_view method, const std::vector<Json>& args = {});
-Json Invoke(Object& obj, std::string_view method, const std::vector<Json>& args = {});
+Json Invoke(const TypeInfo& type, void* obj, std::string_view method, const std::vector<Json>& args);
+Json Invoke(const TypeInfo& type, void* obj, std::string_view method);
+Json Invoke(Object& obj, std::string_view method, const std::vector<Json>& args);
+Json Invoke(Object& obj, std::string_view method);
 
 // A reference value for an argument or a field set by name: {"instanceID": n}.
 Json ObjectArg(const Object* o);

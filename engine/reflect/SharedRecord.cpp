@@ -1,5 +1,7 @@
 #include "engine/reflect/SharedRecord.h"
 
+#include "engine/reflect/Json.h"
+
 namespace hr::reflect {
 
 namespace {

@@ -49,7 +49,7 @@ struct Codec<std::shared_ptr<T>> {
     const TypeInfo* base = Registry::Instance().Of<T>();
     const TypeInfo* type = v ? TypeOfValue(*v) : nullptr;
     if (!v || !base || !type) {
-      out = nullptr;
+      WriteNull(out);
       return;
     }
     WriteSharedRecord(*base, *type, MostDerived(*v, *type), out, ctx);
@@ -63,7 +63,7 @@ struct Codec<std::shared_ptr<T>> {
       ctx.Error("the record type " + TypeNameOf(typeid(T)) + " is not registered");
       return false;
     }
-    if (in.is_null()) {
+    if (IsNull(in)) {
       v.reset();
       return true;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeName.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 
 namespace hr::reflect {
@@ -223,7 +224,7 @@ void TypeInfo::Resolve() const {
     }
     for (const MethodInfo& bm : base_resolved_->Methods()) {
       MethodInfo m = bm;
-      m.invoke = [inv = bm.invoke, up](void* o, const std::vector<Json>& a) { return inv(up(o), a); };
+      m.invoke = [inv = bm.invoke, up](void* o, const std::vector<Json>& a, Json& r) { inv(up(o), a, r); };
       methods_.push_back(std::move(m));
     }
   }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/reflect/Json.h"
+#include "engine/reflect/JsonFwd.h"
 
 namespace hr {
 class GameObject;
@@ -43,6 +43,9 @@ enum class Kind {
   EventList,
 };
 const char* ToString(Kind k);
+
+// The readable name of a C++ type (Json.cpp).
+std::string Demangle(const char* mangled);
 
 // What a registered type is.
 enum class TypeKind { Record, Component, Asset, GameObject };
@@ -169,7 +172,7 @@ class Attributes {
 struct FieldInfo {
   std::string name;
   const TypeDesc* type = nullptr;
-  Json meta = Json::object();  // free-form attributes (inspector ranges, descriptions)
+  JsonValue meta = JsonValue::EmptyObject();  // free-form attributes (inspector ranges, descriptions)
   Attributes attributes;
   bool isProperty = false;  // read and written through accessors
   // All take a pointer to an object of the type the field is listed on.
@@ -186,7 +189,7 @@ struct FieldInfo {
 struct ParamInfo {
   std::string name;
   const TypeDesc* type = nullptr;
-  std::optional<Json> defaultValue;
+  JsonValue defaultValue;  // empty: the argument must be given
   // Dry-run conversion of an argument, for content checks.
   std::function<bool(const Json& arg, ReadContext&)> check;
 };
@@ -195,10 +198,11 @@ struct MethodInfo {
   std::string name;
   std::vector<ParamInfo> params;
   const TypeDesc* result = nullptr;  // null: void
-  Json meta = Json::object();
+  JsonValue meta = JsonValue::EmptyObject();
   Attributes attributes;
-  // Arguments already completed with defaults; throws ArgumentException on a bad argument.
-  std::function<Json(void* obj, const std::vector<Json>& args)> invoke;
+  // Arguments already completed with defaults; the result (left null for void) goes to `result`.
+  // Throws ArgumentException on a bad argument.
+  std::function<void(void* obj, const std::vector<Json>& args, Json& result)> invoke;
 };
 
 class TypeInfo {

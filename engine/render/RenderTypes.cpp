@@ -2,6 +2,7 @@
 // primitive name, material written inline), lines, trails and particle systems.
 #include <fmt/format.h>
 
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/tween/GraphicTweens.h"
 #include "engine/tween/Tweens.h"
@@ -32,7 +33,7 @@ void ClickAfterRewardedEvent::Invoke(bool value) const {
     hr::Object* target = c.target.Get();
     if (!target) continue;
     hr::SafeCall("rewarded event", [&] {
-      hr::reflect::Invoke(*target, c.method, {c.argument.is_null() ? hr::Json(value) : c.argument});
+      hr::reflect::Invoke(*target, c.method, {c.argument.Get().is_null() ? hr::Json(value) : c.argument.Get()});
     });
   }
   for (const auto& l : listeners) hr::SafeCall("rewarded event listener", [&] { l.second(value); });

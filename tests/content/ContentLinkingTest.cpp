@@ -5,6 +5,7 @@
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/ContentLoader.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 #include "tests/common/TestEngine.h"
 

@@ -6,6 +6,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Json.h"
 #include "toolkit/core/Instantiator.h"
 
 namespace CorvaneTools::Core {

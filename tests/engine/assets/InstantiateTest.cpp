@@ -1,3 +1,4 @@
+#include "engine/reflect/Json.h"
 #include "engine/reflect/JsonUtility.h"
 #include "tests/engine/assets/AssetsFixture.h"
 

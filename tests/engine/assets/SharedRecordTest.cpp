@@ -3,6 +3,7 @@
 // record is never changed in place.
 #include <memory>
 
+#include "engine/reflect/Json.h"
 #include "tests/engine/assets/AssetsFixture.h"
 
 namespace sharedtest {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/reflect/Json.h"
 #include "engine/reflect/JsonUtility.h"
 #include "tests/common/TestEngine.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/reflect/Json.h"
 #include "engine/reflect/JsonUtility.h"
 #include "tests/common/TestEngine.h"
 
@@ -70,7 +71,7 @@ TEST_F(RegistryTest, FieldsListTheBaseFirstInDeclarationOrder) {
   std::vector<std::string> names;
   for (const auto& f : t->Fields()) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"speed", "level", "scale"}));
-  EXPECT_EQ(t->FindField("speed")->meta["range"], Json::array({0, 20}));
+  EXPECT_EQ(t->FindField("speed")->meta.Get()["range"], Json::array({0, 20}));
   EXPECT_EQ(t->FindField("speed")->type->kind, reflect::Kind::Float);
   EXPECT_TRUE(t->FindField("scale")->isProperty);
 }
@@ -101,8 +102,8 @@ TEST_F(RegistryTest, MethodsAreInvokedByNameWithDefaults) {
   const auto* add = Registry::Instance().Of<regtest::Derived>()->FindMethod("Add");
   ASSERT_EQ(add->params.size(), 2u);
   EXPECT_EQ(add->params[0].name, "a");
-  EXPECT_FALSE(add->params[0].defaultValue.has_value());
-  EXPECT_EQ(*add->params[1].defaultValue, 10);
+  EXPECT_FALSE(add->params[0].defaultValue.HasValue());
+  EXPECT_EQ(add->params[1].defaultValue.Get(), 10);
 }
 
 TEST_F(RegistryTest, BadInvocationsThrowTypedErrors) {

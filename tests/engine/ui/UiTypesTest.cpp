@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -53,8 +54,8 @@ TEST_F(UiTypesTest, ButtonClickRunsBoundCallsAndListeners) {
   Button& button = image.GetGameObject().AddComponent<Button>();
   Button& other = MakeImage(canvas.GetTransform(), "Other", {0, 300}, {10, 10}).GetGameObject().AddComponent<Button>();
   // Calls bound in content: switch the other button off, then one the target does not have.
-  button.onClick.calls.push_back({&other, "SetInteractable", false});
-  button.onClick.calls.push_back({&image, "NoSuchMethod", nullptr});
+  button.onClick.calls.push_back({&other, "SetInteractable", hr::Json(false)});
+  button.onClick.calls.push_back({&image, "NoSuchMethod", hr::Json()});
   int listened = 0;
   button.onClick.AddListener([&] { ++listened; });
   reflect::Invoke(button, "Press");

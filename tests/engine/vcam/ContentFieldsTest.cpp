@@ -1,5 +1,6 @@
 // Camera, blend and animator settings as content files set them: by field name, with enum names.
 #include "engine/assets/AssetStore.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/vcam/CameraBrain.h"
 #include "tests/common/TestEngine.h"

@@ -7,6 +7,7 @@
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentLoader.h"
+#include "engine/reflect/Json.h"
 #include "engine/ui/Button.h"
 #include "game/core/EGlobal.h"
 #include "game/core/EventDispatcher.h"

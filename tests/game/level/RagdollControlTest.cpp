@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 #include "game/level/RagdollControl.h"
 #include "tests/common/TestEngine.h"

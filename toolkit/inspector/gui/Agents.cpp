@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -383,8 +384,8 @@ void MethodAgent::Load(const hr::reflect::MethodInfo& info, hr::Component& compo
   for (size_t i = 0; i < info.params.size(); ++i) {
     const hr::reflect::ParamInfo& p = info.params[i];
     Json arg;
-    if (p.defaultValue) {
-      arg = *p.defaultValue;
+    if (p.defaultValue.HasValue()) {
+      arg = p.defaultValue.Get();
       // A float parameter written with a whole default ("1") still parses typed decimals.
       if (p.type->kind == Kind::Float && arg.is_number()) arg = arg.get<float>();
     } else {
