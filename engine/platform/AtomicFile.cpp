@@ -22,7 +22,8 @@ std::string WriteFileAtomic(const fs::path& path, std::string_view bytes) {
   // A unique temporary name in the same folder, so the rename stays within one file system.
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   const fs::path tmp = dir / (path.filename().string() + ".tmp" + std::to_string(rng() % 1000000000ull));
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A new file of its own: never one that was there, nor anything a link in its place points to.
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot create " + tmp.string() + ": " + std::strerror(errno);
   size_t written = 0;
   while (written < bytes.size()) {
@@ -211,7 +212,8 @@ bool KeepAside(const fs::path& file, std::string& error) {
   fs::remove(BadCopyPath(file, kBadGenerations - 1), ec);
   for (int g = kBadGenerations - 2; g >= 0; --g) {
     const fs::path from = BadCopyPath(file, g);
-    if (!fs::exists(from, ec)) continue;
+    // A link counts as there (dangling or not): it is moved along, never followed.
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
     fs::rename(from, BadCopyPath(file, g + 1), ec);
     if (ec) {
       error = fmt::format("cannot move {} to {}: {}", from.string(), BadCopyPath(file, g + 1).string(), ec.message());
@@ -219,7 +221,10 @@ bool KeepAside(const fs::path& file, std::string& error) {
     }
   }
   const fs::path copy = BadCopyPath(file, 0);
-  fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec);
+  // Whatever is still in the copy's place (a link to outside the folder) goes first, so the copy is
+  // a new file here and never written through a link.
+  fs::remove(copy, ec);
+  fs::copy_file(file, copy, fs::copy_options::none, ec);
   if (ec) {
     error = fmt::format("cannot copy {} to {}: {}", file.string(), copy.string(), ec.message());
     fs::remove(copy, ec);  // never a partial copy under the name of a whole one

@@ -73,6 +73,35 @@ TEST_F(PrefsTest, MalformedFileIsReportedKeptAsideAndPrefsStartEmpty) {
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "prefs.json.bad"));
 }
 
+// The copy of a damaged file is a new file in the folder: a link in its place (to a file outside, or
+// dangling) is moved along a generation, never written through.
+TEST_F(PrefsTest, ACopyKeptAsideIsNeverWrittenThroughALink) {
+  const auto outside = dir.Path() / "outside";
+  struct Case {
+    const char* name;
+    bool targetExists;
+  } cases[] = {{"to a file", true}, {"dangling", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data = dir.Path() / c.name;
+    std::filesystem::create_directories(data);
+    std::filesystem::remove(outside);
+    if (c.targetExists) std::ofstream(outside) << "theirs";
+    std::filesystem::create_symlink(outside, data / "prefs.json.bad");
+    std::ofstream(data / "prefs.json") << "{\"k\":";
+    Prefs::Open(data);
+    EXPECT_EQ(std::filesystem::exists(outside), c.targetExists);
+    if (c.targetExists) {
+      std::ifstream in(outside);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(data / "prefs.json.bad"));
+    std::ifstream copy(data / "prefs.json.bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "{\"k\":");
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "prefs.json.bad.1"));
+  }
+}
+
 TEST_F(PrefsTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
   const auto f = dir.Path() / "sub" / "record.json";
   ASSERT_EQ(WriteFileAtomic(f, "first"), "");
