@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <string>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/platform/AssetFile.h"
 #include "tests/common/TestEngine.h"
 #include "tests/toolkit/audio/AudioTestSupport.h"
 
@@ -129,6 +132,49 @@ TEST_F(GameAudioTest, APitchedClipIsResampledToItsLength) {
   }
   EXPECT_EQ(Mixer::Pitched(clip, 1.0f), clip);
   EXPECT_EQ(Mixer::Pitched(clip, std::nanf("")), clip);
+}
+
+// A sound that cannot be decoded is found by the content check, not at its first play: what the
+// structure of an Ogg Vorbis or a WAV file shows of a damaged one.
+TEST(GameAudio, SoundFilesThatCannotBeDecodedAreNamedWithTheReason) {
+  std::string ogg, error;
+  ASSERT_TRUE(hr::AssetFile::Read(hr::test::AssetsDir() / "audio" / "swish.ogg", ogg, error)) << error;
+  auto flipped = [](std::string b, size_t at) {
+    b[at] = static_cast<char>(b[at] ^ 0x40);
+    return b;
+  };
+  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  const std::string fmt = "fmt " + le32(16) + std::string(16, '\1');
+  auto wav = [&](const std::string& chunks, uint32_t riff) { return "RIFF" + le32(riff) + "WAVE" + chunks; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ogg;
+    std::string problem;  // empty: whole
+  } cases[] = {
+      {"a shipped sound", ogg, true, ""},
+      {"empty", "", true, "the file is empty"},
+      {"noise", std::string(300, '\x5a'), true, "not an Ogg file"},
+      {"cut in its header", ogg.substr(0, 20), true, "not an Ogg file"},
+      {"cut in a page", ogg.substr(0, ogg.size() / 2), true, "cut short"},
+      {"without its last page", ogg.substr(0, ogg.rfind("OggS")), true, "without its last page"},
+      {"a damaged byte", flipped(ogg, ogg.size() - 3), true, "checksum does not match"},
+      {"bytes after the end", ogg + "junk", true, "bytes after the end of the stream"},
+      {"a WAV named .ogg", wav(fmt + "data" + le32(2) + "ab", 30), true, "not an Ogg file"},
+      {"a whole WAV", wav(fmt + "data" + le32(2) + "ab", 30), false, ""},
+      {"WAV data cut short", wav(fmt + "data" + le32(200) + "ab", 228), false, "cut short"},
+      {"WAV data without a format", wav("data" + le32(2) + "ab", 14), false, "without a format"},
+      {"WAV without data", wav(fmt, 28), false, "no sound data"},
+      {"not RIFF", "RIFX" + std::string(20, '\0'), false, "not a WAV file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string problem = Game::Sound::SoundFileProblem(c.bytes, c.ogg);
+    if (c.problem.empty())
+      EXPECT_EQ(problem, "");
+    else
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  }
 }
 
 }  // namespace game_audio_test
