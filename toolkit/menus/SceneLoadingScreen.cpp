@@ -43,7 +43,8 @@ hr::Routine SceneLoadingScreen::FadeOutScreen() {
 hr::Routine SceneLoadingScreen::ShowLoading() {
   StopCoroutine(loadingScreenCoroutine);
   State = LoadingState::Loading;
-  if (CanvasFader* f = loadingScreenFader.Get()) co_await RunFade(loadingScreenCoroutine, f->A_FadeIn(0.5f));
+  if (CanvasFader* f = loadingScreenFader.Get())
+    co_await RunFade(loadingScreenCoroutine, f->A_FadeIn(showLoadingDuration));
 }
 
 hr::Routine SceneLoadingScreen::HideLoading() {
@@ -100,6 +101,7 @@ HR_REFLECT(CorvaneTools::Menus::SceneLoadingScreen) {
   HR_FIELD(progressBar);
   HR_FIELD(waitingTimeAfterComplete);
   HR_FIELD(progressBarSmoothing);
+  HR_FIELD(showLoadingDuration);
 }
 
 HR_REFLECT(CorvaneTools::Menus::SplashScreen) {

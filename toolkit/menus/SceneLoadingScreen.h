@@ -23,6 +23,9 @@ class SceneLoadingScreen : public hr::Behaviour {
   hr::Ref<Image> progressBar;  // may be none
   float waitingTimeAfterComplete = 0.6f;
   float progressBarSmoothing = 0.7f;
+  // How long ShowLoading fades the panel in. 0 shows it at once: a screen that takes over from a
+  // splash has nothing under it but the bare clear colour, which a fade would let show through.
+  float showLoadingDuration = 0.5f;
   hr::Coroutine transitionCoroutine;
   hr::Coroutine loadingScreenCoroutine;
   float _progressVelocity = 0;

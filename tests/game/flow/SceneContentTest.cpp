@@ -43,13 +43,13 @@ TEST_F(SceneContentTest, SplashThenLoadingThenTheLevelOpensBehindTheWipe) {
   auto* splash = hr::FindObjectOfType<SplashScreen>();
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(splash->splash->ActiveSelf());
-  Step(105);  // 2.5 s: the splash is gone, the loading screen is up and filling
+  Step(75);  // 2 s: the splash is gone, the loading screen is up and filling
   EXPECT_EQ(hr::FindObjectOfType<SplashScreen>(true), nullptr);
   auto* loading = hr::FindObjectOfType<SceneLoadingScreen>();
   ASSERT_NE(loading, nullptr);
   EXPECT_GT(loading->progressBar->FillAmount(), 0.0f);
   EXPECT_EQ(LineIndex("ENTER LEVEL"), log.Lines().size());
-  Step(150);
+  Step(180);
 
   const size_t menus = LineIndex("Scene Menus is loaded");
   const size_t level = LineIndex("Scene Level is loaded(active)");
@@ -68,6 +68,29 @@ TEST_F(SceneContentTest, SplashThenLoadingThenTheLevelOpensBehindTheWipe) {
   EXPECT_EQ(manager->MenusAsList().size(), MenuList::Fields().size() + 1) << "the list's screens and the settings";
   for (const auto& [field, member] : MenuList::Fields()) EXPECT_TRUE(manager->MenuList().*member) << field;
   EXPECT_FALSE(manager->IsBlocked());
+}
+
+// From the first splash frame until the level is entered, every drawn frame is covered by the
+// splash or by the loading panel at full opacity: nothing of the bare clear colour shows between them.
+TEST_F(SceneContentTest, TheSplashHandsOverToAnOpaqueLoadingScreen) {
+  bool splashSeen = false, loadingSeen = false;
+  for (int frame = 0; frame < 400; ++frame) {
+    Step();
+    if (LineIndex("ENTER LEVEL") < log.Lines().size()) break;  // the loading screen goes with it
+    SplashScreen* splash = hr::FindObjectOfType<SplashScreen>(true);
+    const bool splashUp = splash && splash->splash && splash->splash->ActiveInHierarchy();
+    splashSeen = splashSeen || splashUp;
+    if (!splashSeen || splashUp) continue;
+    auto* loading = hr::FindObjectOfType<SceneLoadingScreen>(true);
+    ASSERT_NE(loading, nullptr) << "frame " << frame;
+    const float own = loading->GetComponent<CanvasGroup>()->Alpha();
+    const float panel = loading->loadingScreenFader->GetComponent<CanvasGroup>()->Alpha();
+    ASSERT_FLOAT_EQ(own * panel, 1.0f) << "frame " << frame << ": the loading screen lets the clear colour through";
+    loadingSeen = true;
+  }
+  EXPECT_TRUE(splashSeen);
+  EXPECT_TRUE(loadingSeen);
+  EXPECT_LT(LineIndex("ENTER LEVEL"), log.Lines().size());
 }
 
 TEST_F(SceneContentTest, MenusAreDrawnThroughTheMenusSceneUiCamera) {
