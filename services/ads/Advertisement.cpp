@@ -72,9 +72,8 @@ void Advertisement::Awake() {
   autoAdsEnable = _autoAdsEnable;
   autoAdsEvery = _autoAdsEvery;
   autoAdsForceNoSleep = _autoAdsForceNoSleep;
-  using Core::BuildHelpers::BuildSetting;
   using Core::BuildHelpers::BuildType;
-  const BuildType type = BuildSetting::Instance() ? BuildSetting::Instance()->BuildType : BuildType::Development;
+  const BuildType type = Core::BuildHelpers::CurrentBuildType();
   debugEnableLog = type == BuildType::Development;
   debugNoAds = type == BuildType::UA;
 }

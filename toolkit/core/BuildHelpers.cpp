@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/BuildFlavour.h"
 #include "engine/reflect/Reflect.h"
 
 namespace CorvaneTools::Core::BuildHelpers {
@@ -11,9 +12,13 @@ namespace CorvaneTools::Core::BuildHelpers {
 BuildSetting::~BuildSetting() = default;
 ScriptingSymbolManaged::~ScriptingSymbolManaged() = default;
 
+BuildType EffectiveBuildType(BuildType configured, bool developmentBuild) {
+  return configured == BuildType::Development && !developmentBuild ? BuildType::Launch : configured;
+}
+
 BuildType CurrentBuildType() {
   const BuildSetting* s = BuildSetting::Instance();
-  return s ? s->BuildType : BuildType::Development;
+  return EffectiveBuildType(s ? s->BuildType : BuildType::Development, hr::IsDevelopmentBuild());
 }
 
 bool BuildTypeOnly::Allowed() const {

@@ -23,8 +23,12 @@ class BuildSetting : public SingletonScriptableObject<BuildSetting> {
   ~BuildSetting() override;
 };
 
-// The flavour this build runs as: the BuildSetting asset's, Development without one.
+// The flavour this build runs as: the BuildSetting asset's, Development without one; but a player's
+// build (not a development build, engine/platform/BuildFlavour.h) never runs as Development, so
+// the tester tools cannot reach a player through a settings file: it runs as Launch instead.
 BuildType CurrentBuildType();
+// The rule above, given the asset's flavour and whether this is a development build.
+BuildType EffectiveBuildType(BuildType configured, bool developmentBuild);
 
 // Keeps its object only in the listed build flavours (Development by default): anywhere else the
 // object goes before anything under it wakes, so a tool for testers (the inspector add-on) leaves

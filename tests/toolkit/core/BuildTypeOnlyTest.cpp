@@ -62,4 +62,26 @@ TEST_F(BuildTypeOnlyTest, KeepsItsObjectOnlyInTheListedFlavours) {
   }
 }
 
+// A player's build cannot be switched to the tester flavour by its settings file; every other flavour
+// is the file's in both kinds of build.
+TEST(BuildFlavourTest, APlayersBuildNeverRunsAsDevelopment) {
+  using CorvaneTools::Core::BuildHelpers::EffectiveBuildType;
+  struct Case {
+    BuildType configured;
+    bool developmentBuild;
+    BuildType runsAs;
+  };
+  const Case cases[] = {
+      {BuildType::Development, true, BuildType::Development},
+      {BuildType::Development, false, BuildType::Launch},
+      {BuildType::UA, false, BuildType::UA},
+      {BuildType::UA, true, BuildType::UA},
+      {BuildType::SoftLaunch, false, BuildType::SoftLaunch},
+      {BuildType::Launch, true, BuildType::Launch},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EffectiveBuildType(c.configured, c.developmentBuild), c.runsAs)
+        << static_cast<int>(c.configured) << (c.developmentBuild ? " in a development build" : " in a player's build");
+}
+
 }  // namespace
