@@ -8,6 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#define HR_QUIET_ALSA 1
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 
@@ -73,6 +78,36 @@ int ToMs(float seconds) {
 
 bool ValidVoice(int voice) { return S().open && voice >= 0 && voice < S().voices; }
 
+#ifdef HR_QUIET_ALSA
+// ALSA's library prints its own lines to stderr when it finds no sound card (eight of them for one
+// failed open through SDL), which say less than SDL's one reason. They are dropped while the device
+// is being opened; SDL loads the same library, so the handler set here is the one it uses.
+extern "C" void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+
+// Holds ALSA's error lines back while it lives (nothing when the library is not there).
+class QuietAlsa {
+ public:
+  QuietAlsa() {
+    lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (lib_) set_ = reinterpret_cast<SetAlsaErrorHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+    if (set_) set_(&DropAlsaError);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);  // ALSA's own printer again
+    if (lib_) dlclose(lib_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  void* lib_ = nullptr;
+  SetAlsaErrorHandler set_ = nullptr;
+};
+#endif
+
 // Starts SDL's audio on the named driver (null: SDL's choice, or SDL_AUDIODRIVER when set) and
 // opens the mixer on it.
 bool TryOpen(const char* driver, const MixerSettings& settings) {
@@ -110,9 +145,20 @@ bool Open(const MixerSettings& settings) {
   use.frequency = std::clamp(settings.frequency, 8000, 96000);
   use.blockSamples = std::clamp(settings.blockSamples, 256, 8192);
   bool opened = false;
+  bool soundOff = false;
   if (!use.silent) {
-    opened = TryOpen(nullptr, use);
-    if (!opened) Log::Infof("Mixer.Open: no sound device ({}); playing silently", SDL_GetError());
+    std::string why;
+    {
+#ifdef HR_QUIET_ALSA
+      QuietAlsa quiet;
+#endif
+      opened = TryOpen(nullptr, use);
+      if (!opened) why = SDL_GetError();
+    }
+    if (!opened) {
+      Log::Infof("Sound is off: no sound device could be opened ({}); the game plays silently", why);
+      soundOff = true;
+    }
   }
   if (!opened) {
     // Nobody hears the silent driver, so its block can be short: closing waits out one block.
@@ -131,7 +177,8 @@ bool Open(const MixerSettings& settings) {
   const char* name = SDL_GetCurrentAudioDriver();
   s.driver = name ? name : "";
   s.open = true;
-  Log::Infof("Mixer: {} voices at {} Hz on the {} driver", s.voices, s.frequency, s.driver);
+  // Said once: when the sound is off, the line above was all.
+  if (!soundOff) Log::Infof("Mixer: {} voices at {} Hz on the {} driver", s.voices, s.frequency, s.driver);
   return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 
 #include "tests/toolkit/audio/AudioTestSupport.h"
@@ -95,6 +98,37 @@ TEST_F(AudioTest, MusicLoopsFadesInAndFadesOut) {
   EXPECT_NEAR(Mixer::MusicVolume(), 0.25f, 0.01f);
   Mixer::StopMusic(0);
   EXPECT_FALSE(Mixer::IsMusicPlaying());
+}
+
+// On a machine without a sound card, asking for the real device says once, in the game's log, that
+// the sound is off and why; the sound library prints nothing of its own, and the game goes on
+// silently. (Where a device opens there is nothing to say, and the case is skipped.)
+TEST_F(AudioTest, WithoutASoundCardTheGameSaysOnceThatSoundIsOff) {
+  Mixer::Close();
+  log.Clear();
+  hr::test::TempDir dir;
+  const auto errFile = dir.Path() / "stderr.txt";
+  std::fflush(stderr);
+  const int saved = dup(2);
+  FILE* capture = std::fopen(errFile.string().c_str(), "w");
+  ASSERT_NE(capture, nullptr);
+  dup2(fileno(capture), 2);
+  const bool open = Mixer::Open({.voices = 4});
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::fclose(capture);
+  ASSERT_TRUE(open);
+  if (Mixer::DriverName() != "dummy") GTEST_SKIP() << "this machine has a sound device: " << Mixer::DriverName();
+  // What reached stderr beside the game's own log line (the console sink, when it is on).
+  std::ifstream err(errFile);
+  std::string others;
+  for (std::string line; std::getline(err, line);)
+    if (line.find("Sound is off") == std::string::npos) others += line + "\n";
+  EXPECT_EQ(others, "") << "the sound library's own lines";
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text.rfind("Sound is off: no sound device could be opened (", 0), 0u) << log.Lines()[0].text;
+  EXPECT_EQ(Mixer::VoiceCount(), 4) << "the game still plays, silently";
 }
 
 }  // namespace
