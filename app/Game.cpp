@@ -7,11 +7,13 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/Autoplay.h"
 #include "app/ContentWatch.h"
 #include "app/Display.h"
+#include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/QuitSignals.h"
 #include "engine/anim/Animator.h"
@@ -107,6 +109,12 @@ int RunFrames(Engine& engine, Backend& backend, const Options& options, bool hea
   const int frames = options.frames;
   uint64_t allocationsAtHalf = 0;
   FrameStats stats;
+  // A window played by a person runs at the display's rate (a driven run keeps its own clock).
+  std::optional<FramePacer> pacer;
+  if (!headless && !driver.FixedSteps() && backend.CanRender()) {
+    pacer.emplace(backend.RefreshRate(), backend.Vsync());
+    Log::Infof("hooprun: {}", pacer->Describe());
+  }
   int frame = 0;
   for (; (frames < 0 || frame < frames) && !engine.QuitRequested(); ++frame) {
     if (QuitSignal() != 0 || (firstScene.IsDone() && firstScene.Failed())) break;
@@ -143,6 +151,7 @@ int RunFrames(Engine& engine, Backend& backend, const Options& options, bool hea
       // software renderer to finish the picture).
       stats.Add(std::chrono::duration<float>(Clock::now() - statsFrom).count(), backend.LastDrawCalls());
     }
+    if (pacer) std::this_thread::sleep_for(pacer->AfterFrame(Clock::now()));
     if (driver.AfterFrame(frame)) {
       ++frame;
       break;

@@ -58,6 +58,10 @@ class Backend : public Subsystem {
   virtual bool Suspended() const { return false; }
   // Waits up to timeoutMs for platform events and handles them (used while suspended).
   virtual void WaitForEvents(int timeoutMs) { (void)timeoutMs; }
+  // The display's frames a second; 0 when the platform does not say (or there is no display).
+  virtual float RefreshRate() const { return 0; }
+  // Whether the swap was set to wait for the display (vsync).
+  virtual bool Vsync() const { return false; }
 
   // Builds and draws the current state now and reads it back; an empty image when not available.
   virtual FrameImage Capture() = 0;

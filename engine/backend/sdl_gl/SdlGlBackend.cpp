@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -127,7 +128,9 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
   }
   SDL_GL_MakeCurrent(window_, context_);
   PinLoadedModules();
-  SDL_GL_SetSwapInterval(settings.vsync && !settings.hidden ? 1 : 0);
+  // A driver may refuse vsync; the frame loop then paces itself (FramePacer).
+  vsync_ = settings.vsync && !settings.hidden && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
   contextDescription_ = std::string(gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " (" +
                         reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ")";
   windowSamples_ = 0;
@@ -427,6 +430,14 @@ void SdlGlBackend::OnRender() {
   SDL_GL_SwapWindow(window_);
   // When the player first sees something: start-up time is measured to this line.
   if (framesPresented_++ == 0 && ShowsOnScreen()) Log::Info("SdlGlBackend: first frame shown");
+}
+
+float SdlGlBackend::RefreshRate() const {
+  if (!window_) return 0;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return static_cast<float>(std::max(mode.refresh_rate, 0));
 }
 
 FrameImage SdlGlBackend::Capture() {

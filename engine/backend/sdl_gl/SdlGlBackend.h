@@ -32,6 +32,8 @@ class SdlGlBackend : public Backend {
   bool CanRender() const override { return renderer_ != nullptr; }
   bool Suspended() const override { return background_.load() || minimized_; }
   void WaitForEvents(int timeoutMs) override;
+  float RefreshRate() const override;
+  bool Vsync() const override { return vsync_; }
   FrameImage Capture() override;
   bool SaveScreenshot(const std::filesystem::path& path) override;
 
@@ -75,6 +77,7 @@ class SdlGlBackend : public Backend {
   std::string contextDescription_;
   std::string videoDriver_;
   bool gles_ = false;
+  bool vsync_ = false;
   bool paused_ = false;     // the engine was told the application paused
   bool minimized_ = false;  // a desktop window minimised
   // Set from the event watch, which may run on the platform's thread (Android's activity callbacks).
