@@ -1,6 +1,7 @@
 #include "engine/render/UiDrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -35,17 +36,28 @@ void UiDrawList::AddRect(const Rect& r, Color color, float radius, FillMethod fi
   Quad(v(-1, -1), v(1, -1), v(1, 1), v(-1, 1));
 }
 
-float UiDrawList::AddGlyph(const FontAtlas& atlas, FontStyle style, char32_t cp, Vector2 pen, float size, Color color) {
+float UiDrawList::AddGlyph(const FontAtlas& atlas, FontStyle style, char32_t cp, Vector2 pen, float size, Color color,
+                          const GlyphOutline& outline) {
   const Glyph* g = atlas.Find(style, cp);
   if (!g) return 0;
   const float s = size / FontAtlas::kBaseSize;
-  if (g->width > 0 && g->height > 0 && color.a > 0 && atlas.Width() > 0) {
+  // The rim in field units: the field falls 128 / kSpread levels a texel of the base size, and
+  // stops a texel short of its reach so the rim keeps a soft outer edge.
+  float rim = 0;
+  if (outline.color.a > 0 && outline.width > 0 && std::isfinite(outline.width)) {
+    const float texels = std::min(outline.width * FontAtlas::kBaseSize, static_cast<float>(FontAtlas::kSpread - 1));
+    rim = texels * (128.0f / static_cast<float>(FontAtlas::kSpread)) / 255.0f;
+  }
+  if (g->width > 0 && g->height > 0 && (color.a > 0 || rim > 0) && atlas.Width() > 0) {
     const float x0 = pen.x + g->offsetX * s, y1 = pen.y + g->offsetY * s;
     const float x1 = x0 + static_cast<float>(g->width) * s, y0 = y1 - static_cast<float>(g->height) * s;
     const float W = static_cast<float>(atlas.Width()), H = static_cast<float>(atlas.Height());
     const float u0 = static_cast<float>(g->x) / W, u1 = static_cast<float>(g->x + g->width) / W;
     const float vt = static_cast<float>(g->y) / H, vb = static_cast<float>(g->y + g->height) / H;
-    const Vector4 shape(0, 0, 0, 1), fill(1, 0, 0, 0);
+    // Text vertices carry the rim in shape.x and its colour in fill (rectangles use both otherwise).
+    const Vector4 shape(rim, 0, 0, 1);
+    const Vector4 fill = rim > 0 ? Vector4(outline.color.r, outline.color.g, outline.color.b, outline.color.a)
+                                 : Vector4(1, 0, 0, 0);
     Quad({{x0, y0}, {u0, vb}, color, shape, fill}, {{x1, y0}, {u1, vb}, color, shape, fill},
          {{x1, y1}, {u1, vt}, color, shape, fill}, {{x0, y1}, {u0, vt}, color, shape, fill});
   }

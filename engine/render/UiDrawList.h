@@ -25,6 +25,13 @@ enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2, Radial360 = 3 };
 enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
+// A rim drawn around a glyph from its distance field. Width as a fraction of the font size, held to
+// what the field reaches; a clear colour or a width of 0 draws none.
+struct GlyphOutline {
+  Color color{0, 0, 0, 0};
+  float width = 0;
+};
+
 struct TextStyle {
   float size = 40;
   Color color = Color::black();
@@ -43,7 +50,8 @@ class UiDrawList {
   void AddRect(const Rect& rect, Color color, float radius = 0, FillMethod fill = FillMethod::None,
                float fillAmount = 1);
   // One glyph whose pen (baseline start) is at pen, at a pixel size. Returns the advance.
-  float AddGlyph(const FontAtlas& atlas, FontStyle style, char32_t codepoint, Vector2 pen, float size, Color color);
+  float AddGlyph(const FontAtlas& atlas, FontStyle style, char32_t codepoint, Vector2 pen, float size, Color color,
+                 const GlyphOutline& outline = {});
   // Text laid out in rect (lines split at '\n'). Returns the laid-out size in pixels.
   Vector2 AddText(const FontAtlas& atlas, const Rect& rect, std::string_view text, const TextStyle& style);
   // The size text would take, without drawing it.

@@ -76,6 +76,13 @@ class Text : public Graphic {
   float FontSizeMin() const { return fontSizeMin_; }
   float FontSizeMax() const { return fontSizeMax_; }
   void SetFontSizeRange(float min, float max);
+  // A rim around every glyph, drawn from the same distance field (so it costs nothing extra): a
+  // number that must read on any backdrop. Width in the text's own units, as the font size; a
+  // clear colour or a width of 0 draws none. The field reaches about a tenth of the font size.
+  Color OutlineColor() const { return outlineColor_; }
+  void SetOutlineColor(Color c) { outlineColor_ = c; }
+  float OutlineWidth() const { return outlineWidth_; }
+  void SetOutlineWidth(float w) { outlineWidth_ = w > 0 ? w : 0; }
 
   // The layout in the current rectangle (cached until something changes).
   const TextLayout& Layout();
@@ -91,6 +98,8 @@ class Text : public Graphic {
   TextSettings settings_;
   bool autoSizing_ = false;
   float fontSizeMin_ = 18, fontSizeMax_ = 72;
+  Color outlineColor_{0, 0, 0, 0};
+  float outlineWidth_ = 0;
   TextLayout layout_;
   // What the cached layout was made from.
   std::string layoutText_;

@@ -245,6 +245,9 @@ std::vector<CanvasDrawList> UISystem::BuildDrawLists() {
           glyph.color = glyph.color * tint;
           glyph.color.a *= m.state.alpha;
         }
+        item.outlineColor = text->OutlineColor() * tint;
+        item.outlineColor.a *= m.state.alpha;
+        item.outlineWidth = text->OutlineWidth();
         if (item.glyphs.empty()) continue;
       } else {
         if (item.color.a <= 0) continue;
@@ -432,7 +435,7 @@ void UISystem::Draw(UiDrawList& out) {
           continue;
         }
         out.AddGlyph(atlas, g.weight == FontFace::Weight::Bold ? FontStyle::Bold : FontStyle::Regular, g.codepoint, pen,
-                     g.size * pixelScale, g.color);
+                     g.size * pixelScale, g.color, {item.outlineColor, g.size > 0 ? item.outlineWidth / g.size : 0});
       }
     }
   }

@@ -43,6 +43,8 @@ struct UIDrawItem {
   bool fillClockwise = true;
   // Text items: glyph colours already carry the group alpha and tint.
   std::vector<TextGlyph> glyphs;
+  Color outlineColor{0, 0, 0, 0};  // with the group alpha and tint, as the glyphs
+  float outlineWidth = 0;          // in the text's units
   // The masks above it, as one world-space x-y rectangle; none: not clipped.
   std::optional<Rect> clip;
 };

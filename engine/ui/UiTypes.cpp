@@ -138,6 +138,8 @@ HR_REFLECT(hr::Text) {
   HR_PROPERTY(richText, RichText, SetRichText);
   HR_PROPERTY(lineSpacing, LineSpacing, SetLineSpacing);
   HR_PROPERTY(autoSizing, AutoSizing, SetAutoSizing);
+  HR_PROPERTY(outlineColor, OutlineColor, SetOutlineColor);
+  HR_PROPERTY(outlineWidth, OutlineWidth, SetOutlineWidth);
 }
 
 HR_REFLECT(hr::ColorBlock) {

@@ -178,6 +178,15 @@ void main() {
     float d = texture(uAtlas, vLocal).r;
     float w = clamp(fwidth(d) * 0.7, 0.004, 0.25);
     a = smoothstep(0.5 - w, 0.5 + w, d);
+    if (vShape.x > 0.0) {
+      // The rim: the same field read further out, the glyph drawn over it.
+      float rim = smoothstep(0.5 - vShape.x - w, 0.5 - vShape.x + w, d) * vFill.a;
+      float glyph = a * vColor.a;
+      float outA = glyph + rim * (1.0 - glyph);
+      if (outA <= 0.002) discard;
+      oColor = vec4((vColor.rgb * glyph + vFill.rgb * rim * (1.0 - glyph)) / outA, outA);
+      return;
+    }
   } else {
     vec2 half_ = vShape.xy;
     float r = vShape.z;
