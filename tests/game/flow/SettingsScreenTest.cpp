@@ -119,7 +119,7 @@ TEST_F(SettingsScreenTest, TheGearBeforeTheFirstTouchOpensTheSwitchesAndStartsNo
   EXPECT_EQ(startPlaying, 0);
 
   // DONE: the screen goes, time runs again, and the court answers the next touch.
-  hr::Transform* done = settings->GetTransform().Find("Body/Card/Done/Face");
+  hr::Transform* done = settings->GetTransform().Find("Body/Safe/Card/Done/Face");
   ASSERT_NE(done, nullptr);
   Tap(ScreenCentre(static_cast<hr::RectTransform&>(*done)));
   EXPECT_EQ(settings->State(), Menu::States::Hidden);
