@@ -35,6 +35,9 @@ GLuint Compile(GLenum type, const std::string& src, const char* name) {
 
 // Per instance: model matrix (16 floats), colour (4), normal matrix columns (3 x 4).
 constexpr GLsizei kInstanceStride = sizeof(float) * 32;
+// The sky reaches its top colour where the view direction rises this far (the sine of about 7 degrees):
+// a pale band over the horizon, the blue above it, as the camera sees it from behind the character.
+constexpr float kSkyRise = 0.12f;
 
 }  // namespace
 
@@ -318,6 +321,7 @@ int GlRenderer::Draw(const RenderFrame& frame) {
     glUseProgram(sky_.id);
     glUniform3f(sky_.U("uTop"), frame.light.skyTop.r, frame.light.skyTop.g, frame.light.skyTop.b);
     glUniform3f(sky_.U("uBottom"), frame.light.skyBottom.r, frame.light.skyBottom.g, frame.light.skyBottom.b);
+    glUniform1f(sky_.U("uHorizon"), 0.0f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
   }
@@ -431,6 +435,11 @@ void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass, bool
     glUseProgram(sky_.id);
     glUniform3f(sky_.U("uTop"), L.skyTop.r, L.skyTop.g, L.skyTop.b);
     glUniform3f(sky_.U("uBottom"), L.skyBottom.r, L.skyBottom.g, L.skyBottom.b);
+    const Matrix4x4 inverse = glm::inverse(pass.projection * pass.view);
+    glUniform1f(sky_.U("uHorizon"), 1.0f);
+    glUniformMatrix4fv(sky_.U("uInvViewProj"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3f(sky_.U("uCamPos"), pass.position.x, pass.position.y, pass.position.z);
+    glUniform1f(sky_.U("uSkyRise"), kSkyRise);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;

@@ -93,20 +93,37 @@ void main() { oColor = vec4(1.0); }
 )";
 
 inline constexpr const char* kSkyVs = R"(
-out float vY;
+out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vY = p.y;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  vNdc = p * 2.0 - 1.0;
+  gl_Position = vec4(vNdc, 0.0, 1.0);
 }
 )";
 
+// Through a camera the gradient follows the height of the view direction: the bottom colour (the
+// colour distance fades into) at the horizon and below, the top colour uSkyRise above it, so far
+// ground and sky meet in one colour. Without a camera (uHorizon 0) it runs up the screen.
 inline constexpr const char* kSkyFs = R"(
-in float vY;
+in vec2 vNdc;
 uniform vec3 uTop;
 uniform vec3 uBottom;
+uniform float uHorizon;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform float uSkyRise;
 out vec4 oColor;
-void main() { oColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, clamp(vY, 0.0, 1.0))), 1.0); }
+void main() {
+  float t;
+  if (uHorizon > 0.5) {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    t = clamp(dir.y / uSkyRise, 0.0, 1.0);
+  } else {
+    t = clamp(vNdc.y * 0.5 + 0.5, 0.0, 1.0);
+  }
+  oColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, t)), 1.0);
+}
 )";
 
 inline constexpr const char* kDynamicVs = R"(
