@@ -65,12 +65,19 @@ Matrix4x4 Camera::ProjectionMatrix() const {
   const float nearPlane = std::max(nearClipPlane, 1e-5f);
   const float farPlane = std::max(farClipPlane, nearPlane + 1e-4f);
   const float aspect = Aspect();
+  // A shift that is not a number would leave no picture at all.
+  const Vector2 shift = std::isfinite(lensShift.x) && std::isfinite(lensShift.y) ? lensShift : Vector2(0);
   if (orthographic) {
     const float h = std::max(std::abs(orthographicSize), 1e-5f);
-    return glm::ortho(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
+    const float sx = 2 * h * aspect * shift.x, sy = 2 * h * shift.y;
+    return glm::ortho(-h * aspect + sx, h * aspect + sx, -h + sy, h + sy, nearPlane, farPlane);
   }
   const float fov = Mathf::Clamp(fieldOfView, 1e-3f, 179.0f);
-  return glm::perspective(fov * Mathf::Deg2Rad, aspect, nearPlane, farPlane);
+  Matrix4x4 p = glm::perspective(fov * Mathf::Deg2Rad, aspect, nearPlane, farPlane);
+  // An off-centre frustum: (right + left) / (right - left) and the same for top and bottom.
+  p[2][0] = 2 * shift.x;
+  p[2][1] = 2 * shift.y;
+  return p;
 }
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {

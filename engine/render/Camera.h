@@ -27,6 +27,9 @@ class Camera : public Behaviour {
   float orthographicSize = 5;
   float depth = 0;        // base cameras draw in increasing depth
   Rect rect{0, 0, 1, 1};  // viewport, normalized
+  // Moves the frustum by fractions of its width and height without turning the camera: a positive y
+  // shows more above, so the picture slides down the screen by that fraction of its height.
+  Vector2 lensShift{0, 0};
   RenderType renderType = RenderType::Base;
   ClearFlags clearFlags = ClearFlags::SolidColor;
   Color backgroundColor{0.49f, 0.78f, 0.96f, 1};

@@ -150,6 +150,7 @@ HR_REFLECT(hr::Camera) {
   HR_FIELD(orthographicSize);
   HR_FIELD(depth);
   HR_FIELD(rect);
+  HR_FIELD(lensShift);
   HR_FIELD(renderType);
   HR_FIELD(clearFlags);
   HR_FIELD(backgroundColor);

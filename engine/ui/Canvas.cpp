@@ -80,6 +80,10 @@ Camera* Canvas::EventCamera() const {
 
 float CanvasScaler::ComputeScale(Vector2 screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+  return ScreenScale(screen, referenceResolution, matchWidthOrHeight);
+}
+
+float ScreenScale(Vector2 screen, Vector2 referenceResolution, float matchWidthOrHeight) {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
   // Blend on a log scale so that matching halfway between a wide and a tall screen is symmetric.
   const float logW = std::log2(screen.x / referenceResolution.x);

@@ -57,8 +57,11 @@ class Canvas : public Behaviour {
   float scaleFactor_ = 1;
 };
 
-// Sizes a screen canvas: constant pixel size, or scaled with the screen against a reference
-// resolution, matching width (0) or height (1) or a blend on a log scale.
+// The scale of a screen canvas scaled with the screen: against a reference resolution, matching width
+// (0) or height (1) or a blend on a log scale. 1 for a size that is not positive.
+float ScreenScale(Vector2 screen, Vector2 referenceResolution, float matchWidthOrHeight);
+
+// Sizes a screen canvas: constant pixel size, or scaled with the screen (ScreenScale).
 class CanvasScaler : public Behaviour {
  public:
   enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
