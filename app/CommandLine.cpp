@@ -12,6 +12,7 @@
 #include <random>
 #include <utility>
 
+#include "engine/platform/Charconv.h"
 #include "engine/reflect/Json.h"
 
 namespace hr::app {
@@ -55,7 +56,7 @@ std::optional<Screen::Insets> ParseInsets(std::string_view text) {
 std::optional<float> ParseFraction(std::string_view text) {
   if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.')) return std::nullopt;
   float v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  const auto [end, ec] = FromChars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || !(v >= 0.0f && v <= 1.0f)) return std::nullopt;
   return v;
 }

@@ -4,17 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/ContentWatch.h"
 #include "app/Display.h"
-#include "app/FramePacer.h"
-#include "app/FrameStats.h"
+#include "app/FrameLoop.h"
 #include "app/QuitSignals.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetRoot.h"
@@ -23,7 +21,6 @@
 #include "engine/backend/sdl_audio/Mixer.h"
 #include "engine/backend/sdl_gl/SdlPlatform.h"
 #include "engine/core/Engine.h"
-#include "engine/core/HeapCounter.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetFile.h"
@@ -97,76 +94,6 @@ bool PlaceCapture(const fs::path& temporary, const fs::path& screenshot) {
   return true;
 }
 
-// The frame loop: until the frame count, a quit request, a quit signal, the failure of the first
-// scene or the end of what the driver was asked to do. A driven run (bot, record, replay) steps the
-// fixed frames in the window too, paced to the clock, so that a replay meets the same frames.
-int RunFrames(Engine& engine, Backend& backend, const Options& options, bool headless, const fs::path& capture,
-              const AsyncOperation& firstScene, SessionDriver& driver, ContentWatch* watch) {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  auto due = last;
-  auto statsFrom = last;  // the start of the frame being measured
-  const int frames = options.frames;
-  uint64_t allocationsAtHalf = 0;
-  FrameStats stats;
-  // A window played by a person runs at the display's rate (a driven run keeps its own clock).
-  std::optional<FramePacer> pacer;
-  if (!headless && !driver.FixedSteps() && backend.CanRender()) {
-    pacer.emplace(backend.RefreshRate(), backend.Vsync());
-    Log::Infof("hooprun: {}", pacer->Describe());
-  }
-  int frame = 0;
-  for (; (frames < 0 || frame < frames) && !engine.QuitRequested(); ++frame) {
-    if (QuitSignal() != 0 || (firstScene.IsDone() && firstScene.Failed())) break;
-    if (WaitWhileSuspended(engine, backend)) last = due = Clock::now();  // the time away is no frame time
-    if (engine.QuitRequested() || QuitSignal() != 0) break;
-    float dt = driver.FixedSteps() ? driver.Step() : 1.0f / 60.0f;
-    if (driver.FixedSteps()) {
-      if (!headless) {
-        due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(dt));
-        const auto now = Clock::now();
-        if (due > now)
-          std::this_thread::sleep_until(due);
-        else if (now - due > std::chrono::milliseconds(250))
-          due = now;  // far behind (a stall): do not race to catch up
-      }
-    } else if (!headless || options.realtime) {
-      const auto now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-      if (!headless && !backend.CanRender()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-    // The frame's own time starts after the wait that paces a driven run: with the wait, every frame
-    // of a run that keeps up would count 1/60 s and a percentile could never show the headroom.
-    if (options.stats) statsFrom = Clock::now();
-    if (!capture.empty() && frame == frames - 1) backend.CaptureNextFrame(capture);
-    if (frame == frames / 2) allocationsAtHalf = heap::Allocations();
-    driver.BeforeFrame(frame, dt);
-    const uint64_t allocationsBefore = options.countAllocations ? heap::Allocations() : 0;
-    engine.Step(dt);
-    if (options.countAllocations) driver.CountStepAllocations(heap::Allocations() - allocationsBefore);
-    if (watch) watch->Poll();
-    if (options.stats) {
-      // Stepping the game and drawing its picture, up to the window's swap (which waits for the
-      // software renderer to finish the picture).
-      stats.Add(std::chrono::duration<float>(Clock::now() - statsFrom).count(), backend.LastDrawCalls());
-    }
-    if (pacer) std::this_thread::sleep_for(pacer->AfterFrame(Clock::now()));
-    if (driver.AfterFrame(frame)) {
-      ++frame;
-      break;
-    }
-  }
-  if (options.stats) std::cout << "hooprun: " << stats.Summary() << std::endl;
-  if (options.countAllocations && frames > 0 && frame == frames) {
-    const int measured = frames - frames / 2;
-    const uint64_t n = heap::Allocations() - allocationsAtHalf;
-    Log::Infof("hooprun: {} heap allocations in the last {} frames ({:.2f} a frame)", n, measured,
-               static_cast<double>(n) / measured);
-  }
-  return frame;
-}
-
 // What a session is checked against before anything touches the data folder, found in an engine of
 // its own: the content problems that would stop or hang the game (each naming the file and the
 // field), the number of level designs and the user record's file name in the data folder.
@@ -208,6 +135,24 @@ ContentFacts CheckBeforeStart(const Options& options) {
   return facts;
 }
 
+// A session's state, in the order the run makes (and the end undoes) it: the driver, the data
+// folder's lock, the engine, then what the frame loop reads.
+struct RunState {
+  explicit RunState(const Options& given) : options(given) {}
+  const Options options;
+  std::optional<SessionDriver> driver;
+  std::unique_ptr<FolderLock> lock;
+  std::optional<Engine> engine;
+  bool headless = false;
+  Options run;
+  std::string firstName;
+  std::shared_ptr<AsyncOperation> firstScene;
+  fs::path capture;
+  std::unique_ptr<ContentWatch>& watch = st.watch;
+  std::optional<FrameLoop> loop;
+  std::function<int()> finish;
+};
+
 }  // namespace
 
 bool WaitWhileSuspended(Engine& engine, Backend& backend) {
@@ -241,11 +186,16 @@ int CheckContent(const Options& options) {
   return errors.empty() ? kExitOk : kExitFailed;
 }
 
-int Run(const Options& options) {
+int Run(const Options& given) {
+  // What the frame loop uses lives here, on the heap: in the browser the frames are called by the
+  // page after this function's frame is gone (the call that starts them does not return).
+  auto owned = std::make_unique<RunState>(given);
+  RunState& st = *owned;
+  const Options& options = st.options;
   UseAssetsFolder(options);
   // Everything that can refuse the run is checked before anything touches the data folder: a run
   // that never starts must leave the player's files as they were.
-  SessionDriver driver(options);
+  SessionDriver& driver = st.driver.emplace(options);
   if (!driver.Load(std::cerr)) return kExitUsage;
   const ContentFacts content = CheckBeforeStart(options);
   for (const auto& m : content.problems) std::cerr << "hooprun: " << m << "\n";
@@ -257,9 +207,8 @@ int Run(const Options& options) {
 
   const fs::path data = options.dataDir.empty() ? Application::DefaultDataDir() : options.dataDir;
   // Held for the whole run: the descriptors close (and the lock goes) when Run returns or the process ends.
-  std::unique_ptr<FolderLock> lock;
   std::string lockError;
-  switch (FolderLock::Acquire(data, lock, lockError)) {
+  switch (FolderLock::Acquire(data, st.lock, lockError)) {
     case FolderLock::Result::Locked:
       break;
     case FolderLock::Result::InUse:
@@ -278,7 +227,7 @@ int Run(const Options& options) {
   EngineSettings settings;
   settings.dataDir = data;
   settings.seed = options.replay.empty() ? options.seed : driver.Seed();
-  Engine engine(settings);
+  Engine& engine = st.engine.emplace(settings);
   Log::Infof("hooprun: random seed {}{}", settings.seed,
              options.seedGiven         ? " (--seed)"
              : !options.replay.empty() ? " (the replay's)"
@@ -287,11 +236,13 @@ int Run(const Options& options) {
   RegisterGame(engine);
   GameStartup::Start(engine);
   driver.Start(engine);
-  bool headless = options.headless;
+  bool& headless = st.headless;
+  headless = options.headless;
   Backend* display = OpenDisplay(engine, options, headless);
   if (!display) return kExitFailed;
   Backend& backend = *display;
-  Options run = options;
+  Options& run = st.run;
+  run = options;
   // A headless run (asked for, or fallen back to) stops by itself.
   if (headless && run.frames < 0 && options.autoplay == 0 && options.replay.empty()) run.frames = 600;
   // Headless runs are silent by design; a window without a sound device plays silently too.
@@ -303,11 +254,11 @@ int Run(const Options& options) {
     if (scene.Name() == kDemoSceneName) CorvaneTools::CameraManager::CameraDemo::AddTo(scene);
   });
   if (!options.sceneName.empty()) AddSceneFileToBuildList(engine.Scenes(), options.sceneName);
-  const std::string firstName = options.sceneName.empty() ? engine.Scenes().BuildList().front() : options.sceneName;
-  const auto firstScene = options.sceneName.empty()
-                              ? engine.Scenes().LoadSceneAsync(0, LoadSceneMode::Single)
-                              : engine.Scenes().LoadSceneAsync(options.sceneName, LoadSceneMode::Single);
-  const fs::path capture = options.screenshot.empty() ? fs::path() : CaptureTemporary(options.screenshot);
+  st.firstName = options.sceneName.empty() ? engine.Scenes().BuildList().front() : options.sceneName;
+  const auto& firstScene = st.firstScene =
+      options.sceneName.empty() ? engine.Scenes().LoadSceneAsync(0, LoadSceneMode::Single)
+                                : engine.Scenes().LoadSceneAsync(options.sceneName, LoadSceneMode::Single);
+  const fs::path& capture = st.capture = options.screenshot.empty() ? fs::path() : CaptureTemporary(options.screenshot);
 
   // Content hot reload is a designer's tool: development builds only.
   std::unique_ptr<ContentWatch> watch;
@@ -318,26 +269,39 @@ int Run(const Options& options) {
     else
       std::cerr << "hooprun: --watch works in development builds only; this one is not\n";
   }
-  const int stepped = RunFrames(engine, backend, run, headless, capture, *firstScene, driver, watch.get());
-
-  if (const int sig = QuitSignal()) Log::Infof("hooprun: quitting on signal {}", sig);
-  engine.SendApplicationQuit();
-  audio::Mixer::Close();
-  Prefs::Save();
-  Log::Infof("hooprun: stopped after {} frames", engine.GetTimeState().frameCount);
-  const int driven = driver.Finish(stepped);
-  if (firstScene->Failed()) {
-    std::cerr << "hooprun: the scene '" << firstName << "' could not be loaded\n";
-    std::error_code ec;
-    if (!capture.empty()) fs::remove(capture, ec);
-    return kExitFailed;
-  }
-  if (!capture.empty() && QuitSignal() == 0 && !PlaceCapture(capture, options.screenshot)) return kExitFailed;
-  if (!capture.empty() && QuitSignal() != 0) {
-    std::error_code ec;
-    fs::remove(capture, ec);
-  }
-  return driven;
+  FrameLoop& loop = st.loop.emplace(engine, backend, run, headless, capture, *firstScene, driver, kCallerPacesFrames);
+  if (watch) loop.afterStep = [w = watch.get()] { w->Poll(); };
+  // What follows the last frame: the quit, the saves, the driver's report and the exit code.
+  st.finish = [&st]() -> int {
+    const Options& options = st.options;
+    Engine& engine = *st.engine;
+    SessionDriver& driver = *st.driver;
+    const auto& firstScene = st.firstScene;
+    const fs::path& capture = st.capture;
+    const int stepped = st.loop->Finish();
+    if (const int sig = QuitSignal()) Log::Infof("hooprun: quitting on signal {}", sig);
+    engine.SendApplicationQuit();
+    audio::Mixer::Close();
+    Prefs::Save();
+    Log::Infof("hooprun: stopped after {} frames", engine.GetTimeState().frameCount);
+    const int driven = driver.Finish(stepped);
+    if (firstScene->Failed()) {
+      std::cerr << "hooprun: the scene '" << st.firstName << "' could not be loaded\n";
+      std::error_code ec;
+      if (!capture.empty()) fs::remove(capture, ec);
+      return kExitFailed;
+    }
+    if (!capture.empty() && QuitSignal() == 0 && !PlaceCapture(capture, options.screenshot)) return kExitFailed;
+    if (!capture.empty() && QuitSignal() != 0) {
+      std::error_code ec;
+      fs::remove(capture, ec);
+    }
+    return driven;
+  };
+#ifdef __EMSCRIPTEN__
+  owned.release();  // the page's frames use it for as long as the page is open
+#endif
+  return RunFrameLoop(loop, st.finish);
 }
 
 }  // namespace hr::app
@@ -353,6 +317,11 @@ int RunGame(int argc, char** argv) {
     if (options.assetsDir.empty()) options.assetsDir = SdlAssetsRoot();
     if (options.dataDir.empty()) options.dataDir = SdlDataDir();
   }
+#ifdef __EMSCRIPTEN__
+  // The page packs the assets at /assets and mounts the browser's storage at /data (app/web/pre.js).
+  if (options.assetsDir.empty()) options.assetsDir = "/assets";
+  if (options.dataDir.empty()) options.dataDir = "/data";
+#endif
   if (auto code = ValidateOptions(options, std::cerr)) return *code;
   ChooseSeed(options);
   return options.validateAssets ? CheckContent(options) : Run(options);

@@ -1,5 +1,9 @@
-# Every outside library, found once. Installed by scripts/setup-deps.
-if(ANDROID OR IOS)
+# Every outside library, found once. Installed by scripts/setup-deps; for the browser (EMSCRIPTEN),
+# built from Debian's sources into the prefix that scripts/build-web names.
+if(ANDROID OR IOS OR EMSCRIPTEN)
+  set(HR_PHONE_DEPS ON)
+endif()
+if(HR_PHONE_DEPS)
   find_package(PkgConfig)  # not on a phone toolchain; PhoneDeps.cmake stands in
 else()
   find_package(PkgConfig REQUIRED)
@@ -17,6 +21,11 @@ endif()
 # A phone build adds SDL_mixer's source the same way, after SDL's.
 if(NOT TARGET SDL2_mixer::SDL2_mixer)
   find_package(SDL2_mixer CONFIG REQUIRED)
+  # A static-only build names its target -static.
+  if(TARGET SDL2_mixer::SDL2_mixer-static AND NOT TARGET SDL2_mixer::SDL2_mixer)
+    add_library(SDL2_mixer::SDL2_mixer INTERFACE IMPORTED)
+    set_target_properties(SDL2_mixer::SDL2_mixer PROPERTIES INTERFACE_LINK_LIBRARIES SDL2_mixer::SDL2_mixer-static)
+  endif()
 endif()
 # GL: libepoxy on a desktop; a phone links its system GLES 3 library (engine/backend/sdl_gl/Gl.h).
 # HR_GL_SYSTEM_GLES takes the phone's way on a desktop (GLES contexts only), to check it here.
@@ -25,6 +34,8 @@ if(ANDROID)
   set(HR_GL_LIBS GLESv3 EGL)
 elseif(IOS)
   set(HR_GL_LIBS "-framework OpenGLES")
+elseif(EMSCRIPTEN)
+  set(HR_GL_LIBS)  # WebGL 2, linked by emcc itself (app/CMakeLists.txt)
 elseif(HR_GL_SYSTEM_GLES)
   pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
   set(HR_GL_LIBS PkgConfig::GLESV2)
@@ -32,7 +43,7 @@ else()
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
   set(HR_GL_LIBS PkgConfig::EPOXY)
 endif()
-if(ANDROID OR IOS)
+if(HR_PHONE_DEPS)
   include(${CMAKE_CURRENT_LIST_DIR}/PhoneDeps.cmake)
 else()
   # BULLETPC: plain BULLET would clobber the variables of Bullet's own CMake config.

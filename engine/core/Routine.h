@@ -11,12 +11,13 @@
 // on StopCoroutine / StopAllCoroutines. An exception leaving a routine is logged and ends that routine.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 #include <variant>
+
+#include "engine/platform/Coroutine.h"
 
 namespace hr {
 

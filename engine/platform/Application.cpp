@@ -52,6 +52,8 @@ const char* Platform() {
   return "iOS";
 #elif defined(__APPLE__)
   return "macOS";
+#elif defined(__EMSCRIPTEN__)
+  return "Web";
 #else
   return "Linux";
 #endif

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+#include "engine/platform/WebStorage.h"
+
 namespace hr {
 
 namespace fs = std::filesystem;
@@ -55,6 +57,7 @@ std::string WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  WebStorage::Persist();
   return {};
 }
 

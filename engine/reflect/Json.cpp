@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/platform/Charconv.h"
+
 namespace hr::reflect {
 
 std::string Describe(const Json& j) {
@@ -41,9 +43,9 @@ Json FloatToJson(float f) {
   if (std::isnan(f)) return "NaN";
   if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
+  auto r = ToChars(buf, buf + sizeof buf, f);
   double d = 0;
-  std::from_chars(buf, r.ptr, d);
+  FromChars(buf, r.ptr, d);
   return d;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/Charconv.h"
+
 namespace hr {
 
 void UiDrawList::Clear() {
@@ -113,7 +115,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
           const bool percent = !v.empty() && v.back() == '%';
           if (percent) v.remove_suffix(1);
           float n = 0;
-          auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+          auto [p, ec] = FromChars(v.data(), v.data() + v.size(), n);
           known = ec == std::errc() && p == v.data() + v.size() && n > 0;
           if (known) newSize = percent ? sizes.back() * n / 100.0f : n;
         } else if (tag.starts_with("color=")) {

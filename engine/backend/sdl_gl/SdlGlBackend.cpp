@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSource.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 
 namespace hr {
@@ -41,14 +42,21 @@ void PinLoadedModules() {
 #endif
 }
 
-bool PhonePlatform() {
+// A phone, or a browser (on a phone it takes touches; a desktop browser's mouse comes as touches too).
+bool DevicePlatform() {
   const std::string_view p = SDL_GetPlatform();
-  return p == "Android" || p == "iOS";
+  return p == "Android" || p == "iOS" || p == "Emscripten";
 }
 
 // SDL's video subsystem is started once and stopped at exit: restarting it for every window
 // re-creates the GL driver's worker threads each time, which LeakSanitizer's exit scan trips over.
 bool sdlStarted = false;
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
 
 // Samples per pixel for smooth edges, where the context offers them.
 constexpr int kSamples = 4;
@@ -66,7 +74,12 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
     return false;
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+  // In a desktop browser the mouse is the finger: the game there takes touches (DevicePlatform).
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+#else
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#endif
   // The back key reaches the game (it quits) instead of finishing the activity behind its back.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // A normal-priority hint: SDL_VIDEODRIVER in the environment still wins.
@@ -128,9 +141,14 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
   }
   SDL_GL_MakeCurrent(window_, context_);
   PinLoadedModules();
-  // A driver may refuse vsync; the frame loop then paces itself (FramePacer).
-  vsync_ = settings.vsync && !settings.hidden && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
-  if (!vsync_) SDL_GL_SetSwapInterval(0);
+  // A driver may refuse vsync; the frame loop then paces itself (FramePacer). A browser paces the
+  // frames itself (requestAnimationFrame), so it counts as paced by the display.
+  if (kBrowser) {
+    vsync_ = true;
+  } else {
+    vsync_ = settings.vsync && !settings.hidden && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+  }
   contextDescription_ = std::string(gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " (" +
                         reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ")";
   windowSamples_ = 0;
@@ -144,7 +162,7 @@ bool SdlGlBackend::Open(const BackendSettings& settings) {
   if (!FontAtlas::Shared().IsLoaded()) FontAtlas::Shared().LoadDefault();
   // The platform decides how fingers arrive: the desktop plays the editor (the mouse is the finger),
   // a phone is a device (touches).
-  Application::SetIsEditor(!PhonePlatform());
+  Application::SetIsEditor(!DevicePlatform());
   if (settings.safeArea) Screen::SetSafeAreaInsets(*settings.safeArea);
   UpdateScreen();
   thread_ = SDL_ThreadID();
@@ -203,6 +221,16 @@ int SdlGlBackend::WatchEvents(void* self, SDL_Event* e) {
       else
         b->lowMemory_ = true;
       break;
+    case SDL_WINDOWEVENT:
+      // A page sent to the background (another tab, the phone's home screen) gets no more animation
+      // frames, so no event pump: it pauses (and saves) here, in the page's own event, as a phone
+      // app does in its callback.
+      if (kBrowser && gameThread && e->window.event == SDL_WINDOWEVENT_HIDDEN) b->EnterBackground();
+      if (kBrowser && gameThread && e->window.event == SDL_WINDOWEVENT_SHOWN) {
+        b->background_ = false;
+        b->EnterForeground();
+      }
+      break;
     default:
       break;
   }
@@ -215,6 +243,9 @@ void SdlGlBackend::EnterBackground() {
   if (engine) InputSource::Of(*engine).CancelAll();
   if (engine && !paused_) engine->SendApplicationPause(true);
   paused_ = true;
+  // An app in the background may be ended without another word: the game saved its record on the
+  // pause; the preferences go too.
+  Prefs::Save();
   // The system may take the surface as soon as this returns: finish what was sent.
   if (renderer_) glFinish();
 }
@@ -317,7 +348,9 @@ void SdlGlBackend::Handle(const SDL_Event& e) {
         break;
       }
       // Escape on a desktop, the back key on Android: quit, through the same quit (and save) as a close.
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && engine) {
+      // A page cannot quit (it would stop on its last picture): a browser's Escape does nothing.
+      if (!kBrowser && !e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+          engine) {
         Log::Infof("SdlGlBackend: quitting on the {} key", e.key.keysym.sym == SDLK_ESCAPE ? "Escape" : "back");
         engine->RequestQuit();
         break;

@@ -241,8 +241,9 @@ void CounterAgent::Load(float s) {
     if (auto* a = me.Get())
       if (hr::Text* t = a->currentText.Get()) t->SetText(ValueText(a->Value()));
   });
-  for (auto [button, direction] : {std::pair{backwardButton, -1}, std::pair{forwardButton, 1}})
+  for (const auto& [button, step] : {std::pair{backwardButton, -1}, std::pair{forwardButton, 1}})
     if (hr::Button* b = button.Get()) {
+      const int direction = step;  // the browser build's clang 14 cannot capture a structured binding
       b->onClick.RemoveAllListeners();
       b->onClick.calls.clear();
       b->onClick.AddListener([me, direction] {

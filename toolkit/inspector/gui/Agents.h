@@ -86,6 +86,7 @@ class SliderAgent : public Agent {
   std::pair<float, float> range{0, 0};
   bool pointed = false;
 
+  using Agent::Load;
   void Load(float min, float max);
   void Tick() override;
 };
@@ -96,6 +97,7 @@ class CounterAgent : public Agent {
   hr::Ref<hr::Text> backwardText, forwardText, currentText;
   float step = 0;
 
+  using Agent::Load;
   void Load(float step);
   void Tick() override;
   void Move(int direction);
@@ -139,6 +141,7 @@ class MethodAgent : public Agent {
   // The widget templates a parameter widget is made from (set by the panel).
   const hr::reflect::MethodInfo* method = nullptr;
 
+  using Agent::Load;
   void Load(const hr::reflect::MethodInfo& info, hr::Component& component, const Vantix::Command& attribute);
   void Tick() override;
   void Execute();
