@@ -148,7 +148,7 @@ struct RunState {
   std::string firstName;
   std::shared_ptr<AsyncOperation> firstScene;
   fs::path capture;
-  std::unique_ptr<ContentWatch>& watch = st.watch;
+  std::unique_ptr<ContentWatch> watch;
   std::optional<FrameLoop> loop;
   std::function<int()> finish;
 };
@@ -261,7 +261,7 @@ int Run(const Options& given) {
   const fs::path& capture = st.capture = options.screenshot.empty() ? fs::path() : CaptureTemporary(options.screenshot);
 
   // Content hot reload is a designer's tool: development builds only.
-  std::unique_ptr<ContentWatch> watch;
+  std::unique_ptr<ContentWatch>& watch = st.watch;
   if (options.watch) {
     if (CorvaneTools::Core::BuildHelpers::CurrentBuildType() ==
         CorvaneTools::Core::BuildHelpers::BuildType::Development)

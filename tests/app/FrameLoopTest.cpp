@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
 #include <thread>
 
 #include "app/Display.h"
@@ -71,8 +70,7 @@ TEST_F(FrameLoopTest, APacedLoopDoesNotWaitInTheBackground) {
   auto& counter = GameObject::Create("C").AddComponent<Counter>();
   Options options;
   SessionDriver driver(options);
-  std::ostringstream err;
-  ASSERT_TRUE(driver.Start(*engine, err)) << err.str();
+  driver.Start(*engine);
   AsyncOperation firstScene;
   FrameLoop loop(*engine, backend, options, false, {}, firstScene, driver, true);
   ASSERT_TRUE(loop.Tick());
@@ -110,8 +108,7 @@ TEST_F(FrameLoopTest, TickSaysWhenTheRunIsOver) {
     Options options;
     options.frames = c.frames;
     SessionDriver driver(options);
-    std::ostringstream err;
-    ASSERT_TRUE(driver.Start(*engine, err));
+    driver.Start(*engine);
     AsyncOperation firstScene;
     const auto failed = c.failedScene ? engine->Scenes().LoadSceneAsync("no-such-scene", LoadSceneMode::Single)
                                       : std::shared_ptr<AsyncOperation>();
