@@ -162,7 +162,7 @@ TEST_F(TransitionTest, AnimatorSetsItsParameterOnTheMenusAnimatorByType) {
                             {"i", hr::AnimatorParameterType::Int},
                             {"b", hr::AnimatorParameterType::Bool},
                             {"t", hr::AnimatorParameterType::Trigger}};
-  controller->states = {hr::AnimatorState{"Idle", {}, 1, true}};
+  controller->states = {hr::AnimatorState{"Idle", {}, 1, true, {}, {}}};
   menu->GetGameObject().SetActive(true);  // as a show does before its transition
   hr::Animator& animator = menu->Body()->GetGameObject().AddComponent<hr::Animator>(controller);
 
