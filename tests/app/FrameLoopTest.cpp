@@ -24,15 +24,23 @@ struct Counter : Behaviour {
   void Update() override { ++updates; }
 };
 
-class FrameLoopTest : public test::EngineTest {};
+class FrameLoopTest : public test::EngineTest {
+ protected:
+  // A hidden window on the offscreen driver: the backend's suspend and resume without a display.
+  SdlGlBackend* OpenHiddenWindow() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "0", 0);
+    auto& backend = engine->GetOrAddSubsystem<SdlGlBackend>();
+    BackendSettings s;
+    s.hidden = true;
+    return backend.Open(s) ? &backend : nullptr;
+  }
+};
 
 TEST_F(FrameLoopTest, TheLoopWaitsInTheBackgroundUntilTheForeground) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("LP_NUM_THREADS", "0", 0);
-  auto& backend = engine->GetOrAddSubsystem<SdlGlBackend>();
-  BackendSettings s;
-  s.hidden = true;
-  ASSERT_TRUE(backend.Open(s));
+  SdlGlBackend* opened = OpenHiddenWindow();
+  ASSERT_NE(opened, nullptr);
+  SdlGlBackend& backend = *opened;
   auto& counter = GameObject::Create("C").AddComponent<Counter>();
   EXPECT_FALSE(WaitWhileSuspended(*engine, backend)) << "in the foreground it does not wait";
   SDL_Event e{};
@@ -61,12 +69,9 @@ TEST_F(FrameLoopTest, TheLoopWaitsInTheBackgroundUntilTheForeground) {
 // Paced by the platform (the browser's animation frames), a call never waits: in the background it
 // only pumps events and steps nothing, and the next call after the foreground steps again.
 TEST_F(FrameLoopTest, APacedLoopDoesNotWaitInTheBackground) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("LP_NUM_THREADS", "0", 0);
-  auto& backend = engine->GetOrAddSubsystem<SdlGlBackend>();
-  BackendSettings s;
-  s.hidden = true;
-  ASSERT_TRUE(backend.Open(s));
+  SdlGlBackend* opened = OpenHiddenWindow();
+  ASSERT_NE(opened, nullptr);
+  SdlGlBackend& backend = *opened;
   auto& counter = GameObject::Create("C").AddComponent<Counter>();
   Options options;
   SessionDriver driver(options);
